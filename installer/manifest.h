@@ -1,0 +1,34 @@
+// The embedded manifest "FILES": its lines, how one line reads, and which lines a setup run writes where.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/payload.h"
+
+struct ManifestEntry {
+    std::string ItemName;
+    std::string Subfolder;  // may be empty
+    std::string FileName;
+};
+
+// Splits text into lines: CR LF, a lone CR or a lone LF ends a line, a NUL ends the text,
+// a break at the very end adds no empty line; empty lines inside stay.
+std::vector<std::string> SplitManifestLines(std::string_view text);
+
+// The lines of the payload item "FILES".
+std::vector<std::string> LoadManifest(Payload& payload);
+
+ManifestEntry ParseManifestLine(std::string_view line);
+
+struct PlannedCopy {
+    ManifestEntry entry;
+    std::string targetFolder;  // ends in a backslash
+    std::string targetPath;
+};
+
+// Decides whether a line is written and where; lastKey carries the duplicate test from line to line.
+// nullopt: skip the line.
+std::optional<PlannedCopy> PlanEntry(std::string_view line, const std::string& contentDir, std::string& lastKey);

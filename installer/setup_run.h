@@ -1,0 +1,20 @@
+// The Setup button's work: write the embedded guide into ContentDir with progress, cancel and a completion record.
+#pragma once
+
+#include <functional>
+
+#include "platform/platform.h"
+
+// 0 while a setup run may go on; 1 once the user asked to cancel (the progress window's Cancel button).
+extern int SetupCancelled;
+
+// Set when the program is closing during a run: the run stops after its current file without a word.
+extern bool SetupAbandoned;
+
+// Runs one setup; onComplete is called once after completion has been recorded and announced.
+// A call made while a run is in progress returns at once and does nothing.
+// Errors leave as AppError after the progress window has been released.
+void RunSetup(Platform& os, const std::function<void()>& onComplete);
+
+// Whether a setup run is in progress (its loop may be pumping messages further up the stack).
+bool SetupRunning();

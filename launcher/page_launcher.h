@@ -1,0 +1,12 @@
+// Handing the installed start page or the help page to the shell.
+#pragma once
+
+#include <string>
+
+#include "platform/platform.h"
+
+// Opens folder + "index.htm" (folder ends in a backslash), or says that nothing is set up.
+void OpenStartPage(Platform& os, const std::string& folder);
+
+// Opens ProgramDir + "Helptavelor2\index.html"; a missing page is the shell's business.
+void OpenHelpPage(Platform& os);

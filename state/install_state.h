@@ -1,0 +1,18 @@
+// Where the program keeps the guide, and whether the installed guide may be launched.
+#pragma once
+
+#include <string>
+
+#include "platform/platform.h"
+
+// The running executable's folder, with its trailing backslash.
+extern std::string ProgramDir;
+// The user's application-data folder + "\VorlakinTavelor\".
+extern std::string ContentRoot;
+
+// ContentRoot + "正規版\": the folder that receives the guide.
+std::string ContentDir();
+
+// The start-up routine: sets ProgramDir and ContentRoot, brings "SetCompleteRegular" up to date with the disk,
+// creates ContentRoot and returns whether the guide may be launched.
+bool InitInstallState(Platform& os);
