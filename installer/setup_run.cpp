@@ -1,0 +1,87 @@
+// The setup run: every manifest line written into ContentDir, with progress, cancel and the completion record.
+#include "installer/setup_run.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "installer/manifest.h"
+#include "launcher/page_launcher.h"
+#include "state/install_state.h"
+#include "state/settings_store.h"
+
+int SetupCancelled = 0;
+bool SetupAbandoned = false;
+
+namespace {
+
+bool running = false;
+
+// The run pumps messages, so a click could call RunSetup again from inside itself; this keeps it to one.
+class RunningFlag {
+public:
+    RunningFlag() { running = true; }
+    ~RunningFlag() { running = false; }
+    RunningFlag(const RunningFlag&) = delete;
+    RunningFlag& operator=(const RunningFlag&) = delete;
+};
+
+void CreateMissingDir(FileSystem& files, const std::string& path)
+{
+    // A folder that cannot be made is reported by the first write into it.
+    if (!files.DirectoryExists(path))
+        files.CreateDir(path);
+}
+
+}  // namespace
+
+bool SetupRunning()
+{
+    return running;
+}
+
+void RunSetup(Platform& os, const std::function<void()>& onComplete)
+{
+    if (running)
+        return;
+    RunningFlag flag;
+    SetupAbandoned = false;
+
+    const std::string contentDir = ContentDir();
+    CreateMissingDir(os.files, contentDir);
+    const std::vector<std::string> lines = LoadManifest(os.payload);
+    const int count = static_cast<int>(lines.size());
+
+    // Released on every way out: completion (explicitly, before the notices), cancellation and errors.
+    std::unique_ptr<ProgressWindow> progress = os.ui.CreateProgressWindow();
+    progress->SetMin(0);
+    progress->SetMax(count - 1);
+    progress->SetPosition(0);
+    progress->Show();
+
+    SetupCancelled = 0;
+    std::string lastKey;
+    for (const std::string& line : lines) {
+        progress->SetPosition(progress->Position() + 1);
+        const auto plan = PlanEntry(line, contentDir, lastKey);
+        if (!plan)
+            continue;
+        if (!plan->entry.Subfolder.empty())
+            CreateMissingDir(os.files, contentDir + plan->entry.Subfolder);
+        os.files.WriteNewFile(plan->targetPath, os.payload.OpenPayloadItem(plan->entry.ItemName));
+        os.ui.ProcessMessages();
+        if (SetupAbandoned)
+            return;
+        if (SetupCancelled == 1) {
+            os.ui.ShowNotice("セットアップが中断されました。", NoticeIcon::Error);
+            return;
+        }
+    }
+    progress.reset();
+
+    SettingsStore(os.registry).WriteInteger(kSettingsSection, "SetCompleteRegular", 1);
+    os.ui.ShowNotice("セットアップが完了しました。", NoticeIcon::None);
+    onComplete();
+    if (os.ui.AskYesNo("\r今すぐTavelorを起動しますか？"))
+        OpenStartPage(os, contentDir);
+}

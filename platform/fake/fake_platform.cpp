@@ -1,0 +1,173 @@
+// The in-memory fakes: a registry of maps, a file tree of maps, a payload of strings, a scripted user.
+#include "platform/fake/fake_platform.h"
+
+#include <algorithm>
+
+#include "platform/app_error.h"
+
+namespace {
+
+std::string WithoutTrailingBackslash(std::string path)
+{
+    if (!path.empty() && path.back() == '\\')
+        path.pop_back();
+    return path;
+}
+
+std::string ParentOf(const std::string& path)
+{
+    const auto at = path.rfind('\\');
+    return at == std::string::npos ? std::string() : path.substr(0, at);
+}
+
+}  // namespace
+
+void FakeRegistry::CreateKey(const std::string& path)
+{
+    if (refused.count(path))
+        throw AppError(FormatText("キー %s を作成できません", path));
+    keys[path];
+}
+
+bool FakeRegistry::KeyExists(const std::string& path)
+{
+    return keys.count(path) != 0;
+}
+
+std::optional<RegistryValue> FakeRegistry::QueryValue(const std::string& path, const std::string& name)
+{
+    const auto key = keys.find(path);
+    if (key == keys.end())
+        return std::nullopt;
+    const auto value = key->second.find(name);
+    if (value == key->second.end())
+        return std::nullopt;
+    return value->second;
+}
+
+void FakeRegistry::SetString(const std::string& path, const std::string& name, const std::string& data)
+{
+    if (refused.count(path) || !keys.count(path))
+        throw AppError(FormatText("'%s' にデータを設定できません", name));
+    // The real registry stores UTF-16: two bytes for each character of these ASCII-only test values.
+    keys[path][name] = RegistryValue{ValueKind::String, data, data.size() * 2};
+}
+
+void FakeRegistry::DeleteValue(const std::string& path, const std::string& name)
+{
+    const auto key = keys.find(path);
+    if (key != keys.end())
+        key->second.erase(name);
+}
+
+void FakeRegistry::Put(const std::string& path, const std::string& name, RegistryValue value)
+{
+    keys[path][name] = std::move(value);
+}
+
+bool FakeFileSystem::FileExists(const std::string& path)
+{
+    return files.count(path) != 0;
+}
+
+bool FakeFileSystem::DirectoryExists(const std::string& path)
+{
+    return dirs.count(WithoutTrailingBackslash(path)) != 0;
+}
+
+bool FakeFileSystem::CreateDir(const std::string& path)
+{
+    const std::string dir = WithoutTrailingBackslash(path);
+    if (dirs.count(dir) || files.count(dir) || !dirs.count(ParentOf(dir)))
+        return false;
+    dirs.insert(dir);
+    journal_.push_back("mkdir " + dir);
+    return true;
+}
+
+void FakeFileSystem::WriteNewFile(const std::string& path, std::span<const std::byte> bytes)
+{
+    if (dirs.count(WithoutTrailingBackslash(path)) || !dirs.count(ParentOf(path)))
+        throw AppError(FormatText("ファイル %s を作成できません", path));
+    files[path].clear();
+    journal_.push_back("write " + path);
+    if (failingWrites.count(path))
+        throw AppError("ストリームへの書き込みエラー");
+    files[path].assign(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+}
+
+std::span<const std::byte> FakePayload::OpenPayloadItem(const std::string& name)
+{
+    const auto item = items.find(name);
+    if (item == items.end())
+        throw AppError(FormatText("%s リソースが見つかりません", name));
+    return std::as_bytes(std::span(item->second));
+}
+
+FakeProgressWindow::~FakeProgressWindow()
+{
+    journal_.push_back("release progress");
+}
+
+void FakeProgressWindow::SetMin(int value)
+{
+    if (value > max_)
+        throw AppError(FormatText("プロパティ %s の範囲を超えています", "TProgressBar"));
+    min_ = value;
+    position_ = std::max(position_, min_);
+}
+
+void FakeProgressWindow::SetMax(int value)
+{
+    if (value < min_)
+        throw AppError(FormatText("プロパティ %s の範囲を超えています", "TProgressBar"));
+    max_ = value;
+    position_ = std::min(position_, max_);
+    journal_.push_back("range " + std::to_string(min_) + ".." + std::to_string(max_));
+}
+
+void FakeProgressWindow::SetPosition(int value)
+{
+    position_ = std::clamp(value, min_, max_);
+}
+
+void FakeProgressWindow::Show()
+{
+    journal_.push_back("show progress");
+}
+
+void FakeUserInterface::ShowNotice(const std::string& text, NoticeIcon icon)
+{
+    journal_.push_back(std::string(icon == NoticeIcon::Error ? "error " : "notice ") + text);
+}
+
+bool FakeUserInterface::AskYesNo(const std::string& text)
+{
+    journal_.push_back("ask " + text);
+    return answerYes;
+}
+
+void FakeUserInterface::ProcessMessages()
+{
+    ++pumps;
+    journal_.push_back("pump");
+    if (onPump)
+        onPump(pumps);
+}
+
+std::unique_ptr<ProgressWindow> FakeUserInterface::CreateProgressWindow()
+{
+    journal_.push_back("create progress");
+    return std::make_unique<FakeProgressWindow>(journal_);
+}
+
+void FakeShell::OpenDocument(const std::string& path)
+{
+    journal_.push_back("open " + path);
+}
+
+std::string FakeEnvironment::GetEnvString(const std::string& name)
+{
+    const auto variable = variables.find(name);
+    return variable == variables.end() ? std::string() : variable->second + '\0';
+}
