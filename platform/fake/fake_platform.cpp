@@ -129,6 +129,7 @@ void FakeProgressWindow::SetMax(int value)
 void FakeProgressWindow::SetPosition(int value)
 {
     position_ = std::clamp(value, min_, max_);
+    positions_.push_back(position_);
 }
 
 void FakeProgressWindow::Show()
@@ -158,7 +159,7 @@ void FakeUserInterface::ProcessMessages()
 std::unique_ptr<ProgressWindow> FakeUserInterface::CreateProgressWindow()
 {
     journal_.push_back("create progress");
-    return std::make_unique<FakeProgressWindow>(journal_);
+    return std::make_unique<FakeProgressWindow>(journal_, positions);
 }
 
 void FakeShell::OpenDocument(const std::string& path)

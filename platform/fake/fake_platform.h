@@ -54,7 +54,7 @@ public:
 
 class FakeProgressWindow : public ProgressWindow {
 public:
-    explicit FakeProgressWindow(Journal& journal) : journal_(journal) {}
+    FakeProgressWindow(Journal& journal, std::vector<int>& positions) : journal_(journal), positions_(positions) {}
     ~FakeProgressWindow() override;
     void SetMin(int value) override;
     void SetMax(int value) override;
@@ -64,6 +64,7 @@ public:
 
 private:
     Journal& journal_;
+    std::vector<int>& positions_;
     int min_ = 0;
     int max_ = 100;
     int position_ = 0;
@@ -81,6 +82,8 @@ public:
     // Runs inside ProcessMessages, as a click dispatched there would; gets the number of the pump (from 1).
     std::function<void(int)> onPump;
     int pumps = 0;
+    // Every position the progress bar took, in order.
+    std::vector<int> positions;
 
 private:
     Journal& journal_;
