@@ -1,0 +1,115 @@
+# The Wine bench: the prefix, locales and warm server that every test run under Wine shares, and add_wine_test.
+#
+# Made once per build folder, in the 64-bit Windows build only (the 32-bit program cannot run on this machine):
+#   <build>/wine-bench/template  a prefix made by wineboot -i and tests/wine/bench/make-template.sh (target
+#                                wine_bench, part of "all"); never run, only copied
+#   <build>/wine-bench/prefix    the test run's own copy, made afresh by the fixture at the start of every run
+#   <build>/wine-bench/locale    compiled ja_JP.UTF-8 and en_US.UTF-8 locales (LOCPATH)
+#
+# add_wine_test(NAME <name> COMMAND <target-or-program> [<arg>...] [JAPANESE|ENGLISH] [TIMEOUT <seconds>])
+#   Registers a test that runs under Wine in the bench. A COMMAND that starts with an executable target runs
+#   through Wine (the toolchain's emulator); arguments may use generator expressions. The test requires the
+#   fixture that prepares the prefix and keeps a warm server, and holds the bench's lock so that no two Wine tests
+#   share the prefix at once. JAPANESE (the default) runs with a Japanese display language: code page 932, locale
+#   0411, Japanese message-box buttons. ENGLISH runs as an English Windows: code page 1252, locale 0409.
+#   The test's DISPLAY is the one ctest runs with (script/test starts an Xvfb when there is none).
+#
+# Environment seen by every Wine test (Wine hands the Linux environment to Windows programs):
+#   TAVELOR_BENCH_SHELL_OPEN_LOG  Windows path of the log that the .htm/.html "open" recorder appends to:
+#                                 one UTF-8 line per request, the path exactly as the shell passed it
+#   TAVELOR_BENCH_DRIVE_C         Linux path of the prefix's drive_c (from Windows: "Z:" + the path, with
+#                                 backslashes)
+#   TAVELOR_BENCH_LANGUAGE        "ja" or "en", the display language the test runs under
+#
+# Include this file in every folder that calls add_wine_test: the paths below are set on each include, the
+# targets, the fixture and the function only on the first.
+
+if(NOT CMAKE_SIZEOF_VOID_P EQUAL 8)
+    # Nothing runs in the 32-bit build; registering tests there is quietly skipped.
+    set(WINE_BENCH_ENABLED OFF)
+    if(NOT COMMAND add_wine_test)
+        function(add_wine_test)
+        endfunction()
+    endif()
+    return()
+endif()
+set(WINE_BENCH_ENABLED ON)
+
+set(WINE_BENCH_SCRIPTS ${CMAKE_SOURCE_DIR}/tests/wine/bench)
+set(WINE_BENCH_DIR ${CMAKE_BINARY_DIR}/wine-bench)
+set(WINE_BENCH_TEMPLATE ${WINE_BENCH_DIR}/template)
+set(WINE_BENCH_PREFIX ${WINE_BENCH_DIR}/prefix)
+set(WINE_BENCH_LOCALES ${WINE_BENCH_DIR}/locale)
+
+# Environment of everything the bench runs, the fixture included. mscoree/mshtml: no Mono or Gecko installers;
+# winemenubuilder: no menu entries or file types written into the Linux home.
+set(WINE_BENCH_ENVIRONMENT
+    "WINEPREFIX=${WINE_BENCH_PREFIX}"
+    "WINEDEBUG=-all"
+    "WINEDLLOVERRIDES=mscoree,mshtml,winemenubuilder.exe=d"
+    "LOCPATH=${WINE_BENCH_LOCALES}"
+    "TAVELOR_BENCH_SHELL_OPEN_LOG=C:\\bench\\shell-open.log"
+    "TAVELOR_BENCH_DRIVE_C=${WINE_BENCH_PREFIX}/drive_c")
+set(WINE_BENCH_JAPANESE LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8 TAVELOR_BENCH_LANGUAGE=ja)
+set(WINE_BENCH_ENGLISH LANG=en_US.UTF-8 LC_ALL=en_US.UTF-8 TAVELOR_BENCH_LANGUAGE=en)
+
+get_property(wine_bench_defined GLOBAL PROPERTY WINE_BENCH_DEFINED)
+if(wine_bench_defined)
+    return()
+endif()
+set_property(GLOBAL PROPERTY WINE_BENCH_DEFINED ON)
+
+add_custom_command(
+    OUTPUT ${WINE_BENCH_TEMPLATE}/system.reg
+    COMMAND bash ${WINE_BENCH_SCRIPTS}/make-template.sh ${WINE_BENCH_TEMPLATE}
+    DEPENDS ${WINE_BENCH_SCRIPTS}/make-template.sh ${WINE_BENCH_SCRIPTS}/bench.reg
+    COMMENT "Making the Wine bench's template prefix (once per build folder)"
+    VERBATIM)
+# Without a compiled Japanese locale Wine stays on code page 1252 even with LANG=ja_JP.UTF-8.
+add_custom_command(
+    OUTPUT ${WINE_BENCH_LOCALES}/ja_JP.UTF-8/LC_CTYPE ${WINE_BENCH_LOCALES}/en_US.UTF-8/LC_CTYPE
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${WINE_BENCH_LOCALES}
+    COMMAND localedef -i ja_JP -f UTF-8 ${WINE_BENCH_LOCALES}/ja_JP.UTF-8
+    COMMAND localedef -i en_US -f UTF-8 ${WINE_BENCH_LOCALES}/en_US.UTF-8
+    COMMENT "Compiling the Japanese and English locales for the Wine bench"
+    VERBATIM)
+add_custom_target(wine_bench ALL
+    DEPENDS ${WINE_BENCH_TEMPLATE}/system.reg
+            ${WINE_BENCH_LOCALES}/ja_JP.UTF-8/LC_CTYPE ${WINE_BENCH_LOCALES}/en_US.UTF-8/LC_CTYPE)
+
+
+# The fixture: a fresh prefix from the template and a warm server (a start then costs 0.05 s instead of 1-1.6 s).
+add_test(NAME wine_bench_start
+    COMMAND bash ${WINE_BENCH_SCRIPTS}/server.sh start ${WINE_BENCH_TEMPLATE} $<TARGET_FILE:shell_open_recorder>)
+add_test(NAME wine_bench_stop COMMAND bash ${WINE_BENCH_SCRIPTS}/server.sh stop)
+set_tests_properties(wine_bench_start PROPERTIES
+    FIXTURES_SETUP wine_bench RESOURCE_LOCK wine_bench TIMEOUT 120
+    ENVIRONMENT "${WINE_BENCH_ENVIRONMENT};${WINE_BENCH_JAPANESE}")
+set_tests_properties(wine_bench_stop PROPERTIES
+    FIXTURES_CLEANUP wine_bench RESOURCE_LOCK wine_bench TIMEOUT 60
+    ENVIRONMENT "${WINE_BENCH_ENVIRONMENT};${WINE_BENCH_JAPANESE}")
+
+function(add_wine_test)
+    cmake_parse_arguments(PARSE_ARGV 0 ARG "JAPANESE;ENGLISH" "NAME;TIMEOUT" "COMMAND")
+    if(NOT ARG_NAME OR NOT ARG_COMMAND)
+        message(FATAL_ERROR "add_wine_test needs NAME and COMMAND")
+    endif()
+    if(ARG_JAPANESE AND ARG_ENGLISH)
+        message(FATAL_ERROR "add_wine_test ${ARG_NAME}: JAPANESE or ENGLISH, not both")
+    endif()
+    if(ARG_ENGLISH)
+        set(language ${WINE_BENCH_ENGLISH})
+    else()
+        set(language ${WINE_BENCH_JAPANESE})
+    endif()
+    if(NOT ARG_TIMEOUT)
+        # A window that waits for a click nobody makes must not eat the whole CI budget.
+        set(ARG_TIMEOUT 300)
+    endif()
+    add_test(NAME ${ARG_NAME} COMMAND ${ARG_COMMAND})
+    set_tests_properties(${ARG_NAME} PROPERTIES
+        FIXTURES_REQUIRED wine_bench
+        RESOURCE_LOCK wine_bench
+        TIMEOUT ${ARG_TIMEOUT}
+        ENVIRONMENT "${WINE_BENCH_ENVIRONMENT};${language}")
+endfunction()

@@ -1,0 +1,221 @@
+// The Wine bench keeps its promises: the display language, the shell "open" recorder (exact paths, Japanese
+// folder names included) and a child started with an environment block of the test's choosing.
+#include <windows.h>
+#include <shellapi.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/win/text.h"
+#include "platform/win/unique_handle.h"
+#include "tests/wine/bench/environment_block.h"
+#include "tests/wine/bench/shell_open_log.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using UniqueKernelHandle = UniqueHandle<HANDLE, CloseHandle>;
+
+std::string BenchLanguage()
+{
+    const char* language = std::getenv("TAVELOR_BENCH_LANGUAGE");
+    return language ? language : "";
+}
+
+std::string BenchFolder()
+{
+    const std::string log = ShellOpenLogPath();
+    return log.substr(0, log.find_last_of('\\') + 1);
+}
+
+// A folder of its own under the profile's temp folder, so that no test sees another's files.
+std::string ScratchFolder(const std::string& name)
+{
+    wchar_t temp[MAX_PATH + 1] = {};
+    const DWORD length = GetTempPathW(MAX_PATH + 1, temp);
+    return Narrow(std::wstring_view(temp, length)) + "wine-bench-test\\" + name + "\\";
+}
+
+// Makes every folder on the way to the file, then the file with a little content.
+void MakeFile(const std::string& path)
+{
+    for (std::size_t slash = path.find('\\', 3); slash != std::string::npos; slash = path.find('\\', slash + 1))
+        CreateDirectoryW(Widen(path.substr(0, slash)).c_str(), nullptr);
+    const HANDLE created = CreateFileW(Widen(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                       FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(created, INVALID_HANDLE_VALUE) << path;
+    const UniqueKernelHandle file(created);
+    const char page[] = "<html></html>\n";
+    DWORD written = 0;
+    ASSERT_TRUE(WriteFile(file.get(), page, sizeof page - 1, &written, nullptr));
+}
+
+INT_PTR ShellOpen(const std::string& path)
+{
+    return reinterpret_cast<INT_PTR>(
+        ShellExecuteW(nullptr, L"open", Widen(path).c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+}
+
+// Runs a command line with the given environment block and waits for it; returns its exit code.
+DWORD RunWithEnvironment(const std::string& commandLine, const std::string& block)
+{
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process = {};
+    std::wstring line = Widen(commandLine);
+    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, CREATE_UNICODE_ENVIRONMENT | CREATE_NO_WINDOW,
+                        Widen(block).data(), nullptr, &startup, &process))
+        return static_cast<DWORD>(-1);
+    const UniqueKernelHandle processHandle(process.hProcess);
+    const UniqueKernelHandle threadHandle(process.hThread);
+    if (WaitForSingleObject(processHandle.get(), 30000) != WAIT_OBJECT_0)
+        return static_cast<DWORD>(-2);
+    DWORD code = 0;
+    GetExitCodeProcess(processHandle.get(), &code);
+    return code;
+}
+
+TEST(WineBench, RunsInTheDisplayLanguageItWasRegisteredWith)
+{
+    struct Expected {
+        const char* language;
+        UINT ansiCodePage;
+        LCID userLocale;
+        LANGID uiLanguage;
+    };
+    const Expected table[] = {
+        {"ja", 932, 0x0411, 0x0411},
+        {"en", 1252, 0x0409, 0x0409},
+    };
+    const std::string language = BenchLanguage();
+    bool known = false;
+    for (const Expected& expected : table) {
+        if (language != expected.language)
+            continue;
+        known = true;
+        EXPECT_EQ(GetACP(), expected.ansiCodePage);
+        EXPECT_EQ(GetUserDefaultLCID(), expected.userLocale);
+        EXPECT_EQ(GetUserDefaultUILanguage(), expected.uiLanguage);
+    }
+    EXPECT_TRUE(known) << "TAVELOR_BENCH_LANGUAGE is \"" << language << "\"";
+}
+
+TEST(WineBench, DriveCOfThePrefixIsReachableFromItsLinuxPath)
+{
+    const char* driveC = std::getenv("TAVELOR_BENCH_DRIVE_C");
+    ASSERT_NE(driveC, nullptr);
+    std::string throughZ = std::string("Z:") + driveC;
+    for (char& c : throughZ)
+        if (c == '/')
+            c = '\\';
+    const std::string recorder = throughZ + "\\bench\\shell-open-recorder.exe";
+    EXPECT_NE(GetFileAttributesW(Widen(recorder).c_str()), INVALID_FILE_ATTRIBUTES) << recorder;
+    EXPECT_EQ(BenchFolder(), "C:\\bench\\");
+}
+
+class ShellOpenRecorder : public testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override { ClearShellOpenLog(); }
+};
+
+TEST_P(ShellOpenRecorder, RecordsTheExactPathOfTheOpenedPage)
+{
+    const std::string page = ScratchFolder("open") + GetParam();
+    MakeFile(page);
+
+    ASSERT_GT(ShellOpen(page), 32);
+
+    EXPECT_EQ(WaitForShellOpens(1, 10s), std::vector<std::string>{page});
+}
+
+INSTANTIATE_TEST_SUITE_P(PagesAndFolders, ShellOpenRecorder,
+                         testing::Values("index.htm",
+                                         "Helptavelor2\\index.html",
+                                         "VorlakinTavelor\\正規版\\index.htm",
+                                         "ﾃｽﾄ フォルダ\\ページ.html",
+                                         "with space\\a page.htm"));
+
+TEST(ShellOpenRecorderLog, KeepsRequestsInTheOrderTheyCame)
+{
+    ClearShellOpenLog();
+    const std::string first = ScratchFolder("order") + "first.htm";
+    const std::string second = ScratchFolder("order") + "二番目\\second.html";
+    MakeFile(first);
+    MakeFile(second);
+
+    ASSERT_GT(ShellOpen(first), 32);
+    ASSERT_EQ(WaitForShellOpens(1, 10s).size(), 1u);
+    ASSERT_GT(ShellOpen(second), 32);
+
+    EXPECT_EQ(WaitForShellOpens(2, 10s), (std::vector<std::string>{first, second}));
+}
+
+TEST(ShellOpenRecorderLog, AMissingPageReachesNoProgram)
+{
+    ClearShellOpenLog();
+    const std::string missing = ScratchFolder("missing") + "正規版\\index.htm";
+
+    EXPECT_EQ(ShellOpen(missing), SE_ERR_FNF);
+
+    EXPECT_TRUE(WaitForShellOpens(1, 500ms).empty());
+}
+
+// The route the end-to-end driver takes to give the program an "APPDATA" of its own: cmd, started with the
+// block, expands %APPDATA% from it and hands the result to the recorder.
+TEST(EnvironmentBlock, AChildSeesTheAppDataItWasGiven)
+{
+    struct Case {
+        std::optional<std::string> appData;
+        std::string recorded;
+    };
+    const std::string folder = ScratchFolder("appdata") + "ユーザー\\Roaming";
+    const Case table[] = {
+        {folder, folder},
+        {std::nullopt, "%APPDATA%"},
+    };
+    for (const Case& test : table) {
+        ClearShellOpenLog();
+        const std::string block = EnvironmentBlockWith({{"appdata", test.appData}});
+        const std::string command = "C:\\windows\\system32\\cmd.exe /c " + BenchFolder() +
+                                    "shell-open-recorder.exe \"%APPDATA%\"";
+
+        EXPECT_EQ(RunWithEnvironment(command, block), 0u);
+
+        EXPECT_EQ(WaitForShellOpens(1, 10s), std::vector<std::string>{test.recorded});
+    }
+}
+
+TEST(EnvironmentBlock, KeepsTheRestSortedAndEndsWithTwoNuls)
+{
+    const std::string block = EnvironmentBlockWith({{"ZZ_BENCH_LAST", "z"}, {"AA_BENCH_FIRST", "a"}});
+
+    ASSERT_GE(block.size(), 2u);
+    EXPECT_EQ(block.substr(block.size() - 2), std::string(2, '\0'));
+    std::vector<std::string> names;
+    for (std::size_t start = 0; start < block.size() - 1;) {
+        const std::size_t end = block.find('\0', start);
+        const std::string entry = block.substr(start, end - start);
+        if (entry[0] != '=')
+            names.push_back(entry.substr(0, entry.find('=')));
+        start = end + 1;
+    }
+    EXPECT_EQ(std::count(names.begin(), names.end(), "AA_BENCH_FIRST"), 1);
+    EXPECT_EQ(std::count(names.begin(), names.end(), "ZZ_BENCH_LAST"), 1);
+    // Windows orders names by their upper-case form ('_' after the letters).
+    const auto upper = [](std::string name) {
+        for (char& c : name)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        return name;
+    };
+    for (std::size_t i = 1; i < names.size(); ++i)
+        EXPECT_LE(upper(names[i - 1]), upper(names[i])) << names[i - 1] << " / " << names[i];
+}
+
+}  // namespace
