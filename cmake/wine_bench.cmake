@@ -59,10 +59,15 @@ if(wine_bench_defined)
 endif()
 set_property(GLOBAL PROPERTY WINE_BENCH_DEFINED ON)
 
+# A newer Wine would update every copy of an older template at its first start, 10 s each time.
+set(wine_bench_template_inputs ${WINE_BENCH_SCRIPTS}/make-template.sh ${WINE_BENCH_SCRIPTS}/bench.reg)
+if(EXISTS /usr/share/wine/wine.inf)
+    list(APPEND wine_bench_template_inputs /usr/share/wine/wine.inf)
+endif()
 add_custom_command(
     OUTPUT ${WINE_BENCH_TEMPLATE}/system.reg
     COMMAND bash ${WINE_BENCH_SCRIPTS}/make-template.sh ${WINE_BENCH_TEMPLATE}
-    DEPENDS ${WINE_BENCH_SCRIPTS}/make-template.sh ${WINE_BENCH_SCRIPTS}/bench.reg
+    DEPENDS ${wine_bench_template_inputs}
     COMMENT "Making the Wine bench's template prefix (once per build folder)"
     VERBATIM)
 # Without a compiled Japanese locale Wine stays on code page 1252 even with LANG=ja_JP.UTF-8.
