@@ -41,6 +41,11 @@ struct BadLineCase {
     std::string message;
 };
 
+void PrintTo(const BadLineCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class BadLineTest : public testing::TestWithParam<BadLineCase> {};
 
 TEST_P(BadLineTest, NamesTheLineAndTheFault)
@@ -123,6 +128,11 @@ struct WholeTextCase {
     const char* name;
     std::string text;
 };
+
+void PrintTo(const WholeTextCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class MissingManifestLineTest : public testing::TestWithParam<WholeTextCase> {};
 

@@ -1,0 +1,86 @@
+// WinShell's "open" requests as the bench's stand-in browser receives them.
+#include "platform/win/shell_win.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include "platform/win/file_system_win.h"
+#include "tests/wine/bench/shell_open_log.h"
+#include "tests/wine/test_folder.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+struct PageCase {
+    const char* name;
+    std::string folder;
+};
+
+// Failures name the case, not its bytes.
+void PrintTo(const PageCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class ShellOpenTest : public testing::TestWithParam<PageCase> {
+protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE(ShellOpenLogPath().empty()) << "needs the Wine bench's shell-open recorder";
+        ClearShellOpenLog();
+    }
+    void TearDown() override { ClearShellOpenLog(); }
+
+    TestFolder base{"shell"};
+};
+
+TEST_P(ShellOpenTest, ShellGetsThePageExactly)
+{
+    WinFileSystem files;
+    const std::string folder = base / GetParam().folder;
+    ASSERT_TRUE(files.CreateDir(folder));
+    const std::string page = folder + "\\index.htm";
+    files.WriteNewFile(page, {});
+
+    WinShell().OpenDocument(page);
+    EXPECT_EQ(WaitForShellOpens(1, 10s), std::vector<std::string>{page});
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, ShellOpenTest,
+    testing::Values(PageCase{"Plain", "guide"}, PageCase{"Japanese", "正規版"},
+        PageCase{"OutsideCodePage932", "Ωμέγα😀"}, PageCase{"WithSpaces", "my guide"}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(ShellOwnerTest, OwnerIsAskedForEveryRequest)
+{
+    ASSERT_FALSE(ShellOpenLogPath().empty()) << "needs the Wine bench's shell-open recorder";
+    ClearShellOpenLog();
+    TestFolder base("shell-owner");
+    const std::string page = base / "index.htm";
+    WinFileSystem().WriteNewFile(page, {});
+
+    int asked = 0;
+    WinShell shell([&] {
+        ++asked;
+        return static_cast<HWND>(nullptr);
+    });
+    shell.OpenDocument(page);
+    shell.OpenDocument(page);
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(WaitForShellOpens(2, 10s), (std::vector<std::string>{page, page}));
+    ClearShellOpenLog();
+}
+
+// The shell finds nothing to open and says so only through its result, which the program does not look at.
+TEST(ShellMissingPageTest, MissingPageReturnsQuietly)
+{
+    ASSERT_FALSE(ShellOpenLogPath().empty()) << "needs the Wine bench's shell-open recorder";
+    ClearShellOpenLog();
+    TestFolder base("shell-missing");
+    EXPECT_NO_THROW(WinShell().OpenDocument(base / "Helptavelor2\\index.html"));
+    EXPECT_TRUE(WaitForShellOpens(1, 1s).empty());
+}
+
+}  // namespace
