@@ -1,0 +1,32 @@
+// The program entry: the platform objects, the application object and the main window, then the message loop.
+#include <windows.h>
+
+#include "app/Unit1.h"
+#include "platform/platform.h"
+#include "platform/win/application.h"
+#include "platform/win/environment_win.h"
+#include "platform/win/file_system_win.h"
+#include "platform/win/payload_win.h"
+#include "platform/win/registry_win.h"
+#include "platform/win/shell_win.h"
+#include "platform/win/user_interface_win.h"
+
+// The command line is not read.
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
+{
+    WinEnvironment environment;
+    WinRegistry registry;
+    WinFileSystem files;
+    WinPayload payload;
+    WinUserInterface ui;
+    WinShell shell([] { return Application.MainWindow(); });
+    Platform platform{environment, registry, files, payload, ui, shell};
+
+    Application.Initialize();
+    Application.SetTitle("Vorlakin Tavelor");
+    TForm1 Form1(platform);
+    Application.SetMainWindow(Form1.Handle());
+    Form1.Show();
+    Application.Run();
+    return 0;
+}

@@ -1,0 +1,73 @@
+// The progress window of a setup run.
+#include "installer/Unit3.h"
+
+#include <algorithm>
+
+#include "installer/setup_run.h"
+#include "platform/app_error.h"
+
+TForm3::TForm3(HWND owner)
+{
+    Create({"TForm3", "セットアップ中", WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, WS_EX_TOPMOST, 288, 79,
+            owner});
+}
+
+void TForm3::OnCreate()
+{
+    ProgressBar1.Create(Handle(), kProgressBar1, {8, 19, 273, 16});
+    BitBtn1.Create(Handle(), kBitBtn1, "キャンセル", {107, 47, 75, 25});
+    ProgressBar1.SetRange(min_, max_);
+}
+
+void TForm3::OnCommand(int id, int code, HWND)
+{
+    if (id == kBitBtn1 && code == BN_CLICKED)
+        BitBtn1Click();
+}
+
+void TForm3::OnClose()
+{
+    ShowWindow(Handle(), SW_HIDE);
+}
+
+void TForm3::BitBtn1Click()
+{
+    SetupCancelled = 1;
+}
+
+void TForm3::SetRange(int min, int max)
+{
+    if (max < min)
+        throw AppError(FormatText("プロパティ %s の範囲を超えています", "TProgressBar"));
+    const int position = Position();
+    min_ = min;
+    max_ = max;
+    ProgressBar1.SetRange(min_, max_);
+    ProgressBar1.SetPosition(std::clamp(position, min_, max_));
+}
+
+void TForm3::SetMin(int value)
+{
+    SetRange(value, max_);
+}
+
+void TForm3::SetMax(int value)
+{
+    SetRange(min_, value);
+}
+
+void TForm3::SetPosition(int value)
+{
+    ProgressBar1.SetPosition(std::clamp(value, min_, max_));
+}
+
+int TForm3::Position() const
+{
+    return ProgressBar1.Position();
+}
+
+void TForm3::Show()
+{
+    ShowWindow(Handle(), SW_SHOW);
+    UpdateWindow(Handle());
+}

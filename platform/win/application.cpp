@@ -1,0 +1,117 @@
+// The process-wide application object.
+#include "platform/win/application.h"
+
+#include <commctrl.h>
+
+#include "platform/win/text.h"
+
+TApplication Application;
+
+namespace {
+
+// Gives the keyboard interface of a dialog (Tab, Enter, Esc, mnemonics) to whichever window is active.
+bool DialogKey(MSG& message)
+{
+    const HWND active = GetActiveWindow();
+    return active != nullptr && IsDialogMessageW(active, &message);
+}
+
+void Dispatch(MSG& message)
+{
+    if (DialogKey(message))
+        return;
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+}
+
+}  // namespace
+
+void TApplication::Initialize()
+{
+    INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES};
+    InitCommonControlsEx(&controls);
+}
+
+void TApplication::MainWindowDestroyed()
+{
+    mainWindow_ = nullptr;
+    PostQuitMessage(0);
+}
+
+void TApplication::Run()
+{
+    if (mainWindow_ == nullptr)
+        return;
+    MSG message;
+    while (GetMessageW(&message, nullptr, 0, 0) > 0)
+        Dispatch(message);
+}
+
+void TApplication::ProcessMessages()
+{
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (message.message == WM_QUIT) {
+            // Taken out of the queue by this pump, the quit request must still reach Run.
+            PostQuitMessage(static_cast<int>(message.wParam));
+            return;
+        }
+        Dispatch(message);
+    }
+}
+
+void TApplication::BringToFront()
+{
+    if (mainWindow_ == nullptr)
+        return;
+    const HWND top = GetLastActivePopup(mainWindow_);
+    if (top != nullptr && IsWindowVisible(top) && IsWindowEnabled(top))
+        SetForegroundWindow(top);
+}
+
+HWND TApplication::ModalOwner() const
+{
+    if (const HWND active = GetActiveWindow())
+        return active;
+    if (mainWindow_ != nullptr && IsWindowVisible(mainWindow_))
+        return mainWindow_;
+    return nullptr;
+}
+
+int TApplication::ShowMessageBox(const std::string& text, UINT flags)
+{
+    const HWND owner = ModalOwner();
+    TaskWindowsDisabled others(owner);
+    return MessageBoxW(owner, Widen(text).c_str(), Widen(title_).c_str(), flags);
+}
+
+void TApplication::HandleException(const std::exception& error)
+{
+    ShowMessageBox(error.what(), MB_OK | MB_ICONERROR);
+}
+
+TaskWindowsDisabled::TaskWindowsDisabled(HWND owner)
+{
+    struct Search {
+        HWND owner;
+        std::vector<HWND>* found;
+    } search{owner, &disabled_};
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND window, LPARAM context) -> BOOL {
+            auto& s = *reinterpret_cast<Search*>(context);
+            if (window != s.owner && IsWindowVisible(window) && IsWindowEnabled(window))
+                s.found->push_back(window);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    for (const HWND window : disabled_)
+        EnableWindow(window, FALSE);
+}
+
+TaskWindowsDisabled::~TaskWindowsDisabled()
+{
+    for (const HWND window : disabled_)
+        if (IsWindow(window))
+            EnableWindow(window, TRUE);
+}

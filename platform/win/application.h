@@ -1,0 +1,59 @@
+// The application object: title, message loop, message pumping, the application's message box and error report.
+#pragma once
+
+#include <windows.h>
+
+#include <exception>
+#include <string>
+#include <vector>
+
+class TApplication {
+public:
+    // Registers the common controls the windows use (progress bar); call once before any window is made.
+    void Initialize();
+
+    // Captions every message box of the program; the main window carries the same text on the taskbar.
+    void SetTitle(const std::string& title) { title_ = title; }
+    const std::string& Title() const { return title_; }
+
+    // The window whose destruction ends Run; it owns the program's other windows.
+    void SetMainWindow(HWND window) { mainWindow_ = window; }
+    HWND MainWindow() const { return mainWindow_; }
+    // Called by the main window as it is destroyed: ends the message loop.
+    void MainWindowDestroyed();
+
+    // Dispatches messages until the main window has been destroyed; Tab, Enter and Esc work in every window.
+    void Run();
+    // Dispatches every pending message, then returns; a quit request is left for Run to see.
+    void ProcessMessages();
+
+    // Brings the main window, or the window it last had in front of it, to the foreground.
+    void BringToFront();
+    // MessageBoxW captioned with the title, owned by the active window; the program's other windows are
+    // disabled meanwhile. Returns the button's id.
+    int ShowMessageBox(const std::string& text, UINT flags);
+    // The standard error report: the error's text with the error icon; the program goes on running.
+    void HandleException(const std::exception& error);
+
+    // The window a modal box of the program belongs to: the active window, else the visible main window, else none.
+    HWND ModalOwner() const;
+
+private:
+    std::string title_;
+    HWND mainWindow_ = nullptr;
+};
+
+extern TApplication Application;
+
+// While it lives, every other enabled top-level window of this thread is disabled, so that a modal box is modal
+// to the whole program and not only to its owner (which the box disables and re-enables itself).
+class TaskWindowsDisabled {
+public:
+    explicit TaskWindowsDisabled(HWND owner);
+    ~TaskWindowsDisabled();
+    TaskWindowsDisabled(const TaskWindowsDisabled&) = delete;
+    TaskWindowsDisabled& operator=(const TaskWindowsDisabled&) = delete;
+
+private:
+    std::vector<HWND> disabled_;
+};

@@ -1,0 +1,183 @@
+// Notices through the application's message box; the confirmation dialog from an in-memory dialog template, laid
+// out in pixels from the program's font so that its Japanese buttons do not depend on the system's language.
+#include "platform/win/dialogs.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/win/application.h"
+#include "platform/win/controls.h"
+#include "platform/win/text.h"
+
+namespace {
+
+// Builds a DLGTEMPLATE with its items in the layout the dialog manager reads (WORD stream, DWORD-aligned items).
+class DialogTemplate {
+public:
+    DialogTemplate(DWORD style, const std::string& title, WORD itemCount)
+    {
+        Dword(style);
+        Dword(0);
+        words_.push_back(itemCount);
+        Rectangle();
+        words_.push_back(0);  // no menu
+        words_.push_back(0);  // the dialog class, #32770
+        String(title);
+    }
+
+    void Item(DWORD style, WORD id, WORD classAtom, const std::string& text)
+    {
+        if (words_.size() % 2 != 0)
+            words_.push_back(0);
+        Dword(WS_CHILD | WS_VISIBLE | style);
+        Dword(0);
+        Rectangle();
+        words_.push_back(id);
+        words_.push_back(0xFFFF);
+        words_.push_back(classAtom);
+        String(text);
+        words_.push_back(0);  // no creation data
+    }
+
+    const DLGTEMPLATE* Get() const { return reinterpret_cast<const DLGTEMPLATE*>(words_.data()); }
+
+private:
+    void Dword(DWORD value)
+    {
+        words_.push_back(LOWORD(value));
+        words_.push_back(HIWORD(value));
+    }
+    // Every place is set in pixels once the dialog exists.
+    void Rectangle() { words_.insert(words_.end(), 4, 0); }
+    void String(const std::string& text)
+    {
+        const std::wstring wide = Widen(text);
+        words_.insert(words_.end(), wide.begin(), wide.end());
+        words_.push_back(0);
+    }
+
+    std::vector<WORD> words_;
+};
+
+constexpr WORD kButtonAtom = 0x0080;
+constexpr WORD kStaticAtom = 0x0082;
+constexpr int kIconSize = 32;
+
+std::wstring WindowText(HWND window)
+{
+    const int length = GetWindowTextLengthW(window);
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), length + 1)));
+    return text;
+}
+
+SIZE TextSize(HDC dc, const std::wstring& text, UINT format, int wrapWidth = 0)
+{
+    RECT bounds{0, 0, wrapWidth, 0};
+    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &bounds, format | DT_CALCRECT);
+    return {bounds.right - bounds.left, bounds.bottom - bounds.top};
+}
+
+// Margins and buttons in dialog units of the program's font, text wrapped at half the screen's width, the icon left
+// of the text, the buttons centred below; the whole centred on the screen.
+void LayOut(HWND dialog)
+{
+    const HWND icon = GetDlgItem(dialog, kConfirmationIconId);
+    const HWND text = GetDlgItem(dialog, kConfirmationTextId);
+    const HWND buttons[] = {GetDlgItem(dialog, IDYES), GetDlgItem(dialog, IDNO)};
+    for (const HWND control : {icon, text, buttons[0], buttons[1]})
+        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(FormFont()), FALSE);
+    SendMessageW(icon, STM_SETICON, reinterpret_cast<WPARAM>(LoadIconW(nullptr, MAKEINTRESOURCEW(32514))), 0);
+
+    const HDC dc = GetDC(dialog);
+    const HGDIOBJ oldFont = SelectObject(dc, FormFont());
+    const std::wstring alphabet = L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    SIZE letters{};
+    GetTextExtentPoint32W(dc, alphabet.c_str(), static_cast<int>(alphabet.size()), &letters);
+    const int unitX = (letters.cx / 26 + 1) / 2;
+    const int unitY = letters.cy;
+
+    const int horzMargin = MulDiv(8, unitX, 4);
+    const int vertMargin = MulDiv(8, unitY, 8);
+    const int horzSpacing = MulDiv(10, unitX, 4);
+    const int vertSpacing = MulDiv(10, unitY, 8);
+    const int buttonHeight = MulDiv(14, unitY, 8);
+    const int buttonSpacing = MulDiv(4, unitX, 4);
+    int buttonWidth = MulDiv(50, unitX, 4);
+    for (const HWND button : buttons)
+        buttonWidth = std::max<int>(buttonWidth, TextSize(dc, WindowText(button), DT_SINGLELINE).cx + 8);
+    const SIZE textSize = TextSize(dc, WindowText(text), DT_EXPANDTABS | DT_WORDBREAK | DT_NOPREFIX,
+                                   GetSystemMetrics(SM_CXSCREEN) / 2);
+    SelectObject(dc, oldFont);
+    ReleaseDC(dialog, dc);
+
+    const int iconTextWidth = kIconSize + horzSpacing + textSize.cx;
+    const int iconTextHeight = std::max<int>(kIconSize, textSize.cy);
+    const int buttonGroupWidth = 2 * buttonWidth + buttonSpacing;
+    const int clientWidth = std::max(iconTextWidth, buttonGroupWidth) + 2 * horzMargin;
+    const int clientHeight = iconTextHeight + buttonHeight + vertSpacing + 2 * vertMargin;
+
+    MoveWindow(icon, horzMargin, vertMargin, kIconSize, kIconSize, FALSE);
+    MoveWindow(text, horzMargin + kIconSize + horzSpacing, vertMargin, textSize.cx, textSize.cy, FALSE);
+    int x = (clientWidth - buttonGroupWidth) / 2;
+    for (const HWND button : buttons) {
+        MoveWindow(button, x, iconTextHeight + vertMargin + vertSpacing, buttonWidth, buttonHeight, FALSE);
+        x += buttonWidth + buttonSpacing;
+    }
+
+    RECT frame{0, 0, clientWidth, clientHeight};
+    AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongPtrW(dialog, GWL_STYLE)), FALSE,
+                       static_cast<DWORD>(GetWindowLongPtrW(dialog, GWL_EXSTYLE)));
+    const int width = frame.right - frame.left;
+    const int height = frame.bottom - frame.top;
+    MoveWindow(dialog, (GetSystemMetrics(SM_CXSCREEN) - width) / 2, (GetSystemMetrics(SM_CYSCREEN) - height) / 2,
+               width, height, FALSE);
+}
+
+INT_PTR CALLBACK ConfirmationProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) noexcept
+{
+    switch (message) {
+    case WM_INITDIALOG:
+        LayOut(dialog);
+        SetFocus(GetDlgItem(dialog, IDYES));
+        return FALSE;  // the focus is set
+    case WM_COMMAND:
+        switch (LOWORD(wParam)) {
+        case IDYES:
+            EndDialog(dialog, IDYES);
+            return TRUE;
+        case IDNO:
+        case IDCANCEL:  // Esc and the close box
+            EndDialog(dialog, IDNO);
+            return TRUE;
+        }
+        return FALSE;
+    case WM_CLOSE:
+        EndDialog(dialog, IDNO);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+}  // namespace
+
+void ShowNoticeBox(const std::string& text, UINT icon)
+{
+    Application.BringToFront();
+    Application.ShowMessageBox(text, MB_OK | icon);
+}
+
+bool AskConfirmation(const std::string& text)
+{
+    DialogTemplate dialog(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, "確認", 4);
+    dialog.Item(SS_ICON, kConfirmationIconId, kStaticAtom, "");
+    dialog.Item(SS_LEFT | SS_NOPREFIX, kConfirmationTextId, kStaticAtom, text);
+    dialog.Item(BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, IDYES, kButtonAtom, "はい(&Y)");
+    dialog.Item(BS_PUSHBUTTON | WS_TABSTOP, IDNO, kButtonAtom, "いいえ(&N)");
+
+    const HWND owner = Application.ModalOwner();
+    TaskWindowsDisabled others(owner);
+    const INT_PTR answer =
+        DialogBoxIndirectParamW(GetModuleHandleW(nullptr), dialog.Get(), owner, &ConfirmationProc, 0);
+    return answer == IDYES;
+}

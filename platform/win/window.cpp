@@ -1,0 +1,191 @@
+// The window-object base: binding at WM_NCCREATE, the message switch, deferred destruction, the error report.
+#include "platform/win/window.h"
+
+#include <stdexcept>
+#include <utility>
+
+#include "platform/win/application.h"
+#include "platform/win/text.h"
+
+// One of the window's messages being handled; lives on the stack of WindowProc.
+struct Window::Dispatch {
+    Window* window;  // null once the object has been destroyed by a handler
+    Dispatch* outer;
+    bool destroyAfter = false;
+};
+
+namespace {
+
+void RegisterOnce(const std::wstring& className, WNDPROC procedure)
+{
+    const HINSTANCE instance = GetModuleHandleW(nullptr);
+    WNDCLASSEXW known{};
+    known.cbSize = sizeof(known);
+    if (GetClassInfoExW(instance, className.c_str(), &known))
+        return;
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof(wc);
+    wc.lpfnWndProc = procedure;
+    wc.hInstance = instance;
+    // The executable's icon; a program without one (a test) gets the default.
+    wc.hIcon = LoadIconW(instance, L"MAINICON");
+    wc.hIconSm = static_cast<HICON>(LoadImageW(instance, L"MAINICON", IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+                                               GetSystemMetrics(SM_CYSMICON), 0));
+    wc.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    wc.lpszClassName = className.c_str();
+    RegisterClassExW(&wc);
+}
+
+HWND FirstTabStop(HWND parent)
+{
+    for (HWND child = GetWindow(parent, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+        const LONG_PTR style = GetWindowLongPtrW(child, GWL_STYLE);
+        if ((style & WS_TABSTOP) && (style & WS_VISIBLE) && !(style & WS_DISABLED))
+            return child;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+Window::~Window()
+{
+    if (hwnd_ == nullptr)
+        return;
+    const HWND window = std::exchange(hwnd_, nullptr);
+    // From here on the window's messages go to DefWindowProcW: no handler can reach the dying object.
+    SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+    if (window == Application.MainWindow())
+        Application.MainWindowDestroyed();
+    if (dispatch_ == nullptr) {
+        DestroyWindow(window);
+        return;
+    }
+    ShowWindow(window, SW_HIDE);
+    for (Dispatch* d = dispatch_; d != nullptr; d = d->outer) {
+        d->window = nullptr;
+        if (d->outer == nullptr)
+            d->destroyAfter = true;
+    }
+}
+
+void Window::Release()
+{
+    if (hwnd_ == nullptr)
+        return;
+    if (dispatch_ == nullptr) {
+        DestroyWindow(hwnd_);
+        return;
+    }
+    Dispatch* outermost = dispatch_;
+    while (outermost->outer != nullptr)
+        outermost = outermost->outer;
+    outermost->destroyAfter = true;
+}
+
+void Window::Create(const Frame& frame)
+{
+    const std::wstring className = Widen(frame.className);
+    RegisterOnce(className, &Window::WindowProc);
+    RECT bounds{0, 0, frame.clientWidth, frame.clientHeight};
+    AdjustWindowRectEx(&bounds, frame.style, FALSE, frame.exStyle);
+    const int width = bounds.right - bounds.left;
+    const int height = bounds.bottom - bounds.top;
+    const int left = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
+    const int top = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
+    CreateWindowExW(frame.exStyle, className.c_str(), Widen(frame.caption).c_str(), frame.style, left, top, width,
+                    height, frame.owner, nullptr, GetModuleHandleW(nullptr), this);
+    if (hwnd_ == nullptr)
+        throw std::runtime_error("CreateWindowExW failed for " + std::string(frame.className));
+}
+
+LRESULT CALLBACK Window::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_NCCREATE) {
+        auto* self = static_cast<Window*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        self->hwnd_ = window;
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    }
+    auto* self = reinterpret_cast<Window*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (self == nullptr)
+        return DefWindowProcW(window, message, wParam, lParam);
+
+    Dispatch dispatch{self, self->dispatch_};
+    self->dispatch_ = &dispatch;
+    LRESULT result = 0;
+    // The one place where errors from the program's handlers end: reported, and the program goes on.
+    try {
+        result = self->HandleMessage(message, wParam, lParam);
+    } catch (const std::exception& error) {
+        Application.HandleException(error);
+    } catch (...) {
+        Application.HandleException(std::runtime_error("不明なエラーです。"));
+    }
+    // The handler may have destroyed the object: only the dispatch record on this stack knows.
+    if (dispatch.window != nullptr)
+        dispatch.window->dispatch_ = dispatch.outer;
+    if (dispatch.outer == nullptr && dispatch.destroyAfter && IsWindow(window))
+        DestroyWindow(window);
+    return result;
+}
+
+LRESULT Window::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_CREATE:
+        OnCreate();
+        return 0;
+    case WM_COMMAND:
+        OnCommand(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam));
+        return 0;
+    case WM_CLOSE:
+        OnClose();
+        return 0;
+    case WM_ACTIVATE:
+        OnActivate(LOWORD(wParam) != WA_INACTIVE, HIWORD(wParam) != 0);
+        return 0;
+    case DM_GETDEFID:
+        return OnGetDefId();
+    case WM_DESTROY:
+        if (hwnd_ == Application.MainWindow())
+            Application.MainWindowDestroyed();
+        OnDestroy();
+        return 0;
+    case WM_NCDESTROY: {
+        const HWND window = std::exchange(hwnd_, nullptr);
+        SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+        return DefWindowProcW(window, message, wParam, lParam);
+    }
+    default:
+        return DefWindowProcW(hwnd_, message, wParam, lParam);
+    }
+}
+
+void Window::OnActivate(bool active, bool minimized)
+{
+    if (!active) {
+        const HWND focus = GetFocus();
+        if (focus != nullptr && IsChild(hwnd_, focus))
+            focus_ = focus;
+        return;
+    }
+    if (minimized)
+        return;
+    const bool keep = focus_ != nullptr && IsWindow(focus_) && IsChild(hwnd_, focus_) && IsWindowEnabled(focus_) &&
+                      IsWindowVisible(focus_);
+    if (!keep)
+        focus_ = FirstTabStop(hwnd_);
+    SetFocus(focus_ != nullptr ? focus_ : hwnd_);
+}
+
+LRESULT Window::OnGetDefId()
+{
+    const HWND focus = GetFocus();
+    if (focus == nullptr || !IsChild(hwnd_, focus))
+        return 0;
+    const LRESULT code = SendMessageW(focus, WM_GETDLGCODE, 0, 0);
+    if (!(code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)))
+        return 0;
+    return MAKELRESULT(GetDlgCtrlID(focus), DC_HASDEFID);
+}
