@@ -165,25 +165,28 @@ def emblem(size, ash=False):
     d = ImageDraw.Draw(img)
     gold = (236, 196, 92, 255) if not ash else (190, 190, 196, 255)
     leaf = (150, 112, 40, 255) if not ash else (120, 120, 128, 255)
-    trunk = [(c - s * 0.16, s * 0.84), (c - s * 0.06, s * 0.76), (c - s * 0.045, s * 0.50),
-             (c + s * 0.045, s * 0.50), (c + s * 0.06, s * 0.76), (c + s * 0.16, s * 0.84)]
+    trunk = [(c - s * 0.17, s * 0.85), (c - s * 0.08, s * 0.80), (c - s * 0.055, s * 0.62), (c - s * 0.045, s * 0.50),
+             (c + s * 0.045, s * 0.50), (c + s * 0.055, s * 0.62), (c + s * 0.08, s * 0.80), (c + s * 0.17, s * 0.85)]
     d.polygon(trunk, fill=gold)
-    crown = [(0.0, 0.36, 0.22), (-0.17, 0.42, 0.14), (0.17, 0.42, 0.14), (-0.12, 0.28, 0.13),
-             (0.12, 0.28, 0.13), (0.0, 0.22, 0.12), (-0.22, 0.34, 0.09), (0.22, 0.34, 0.09)]
+    for side in (-1, 1):  # the boughs between trunk and crown
+        d.line([(c, s * 0.62), (c + side * s * 0.12, s * 0.50), (c + side * s * 0.24, s * 0.44)], fill=gold,
+               width=int(s * 0.035), joint="curve")
+    crown = [(0.0, 0.31, 0.13), (-0.13, 0.28, 0.11), (0.13, 0.28, 0.11), (-0.23, 0.36, 0.09), (0.23, 0.36, 0.09),
+             (-0.07, 0.20, 0.09), (0.07, 0.20, 0.09), (-0.31, 0.43, 0.055), (0.31, 0.43, 0.055)]
     for dx, cy, r in crown:  # a dark rim first, then the lit crown over it
         d.ellipse((c + (dx - r) * s - s * 0.015, (cy - r) * s - s * 0.015,
                    c + (dx + r) * s + s * 0.015, (cy + r) * s + s * 0.015), fill=leaf)
     for dx, cy, r in crown:
         d.ellipse((c + (dx - r) * s, (cy - r) * s, c + (dx + r) * s, (cy + r) * s), fill=gold)
-    flame = [(c, s * 0.17), (c + s * 0.05, s * 0.27), (c + s * 0.085, s * 0.36), (c + s * 0.07, s * 0.43),
-             (c, s * 0.465), (c - s * 0.07, s * 0.43), (c - s * 0.085, s * 0.36), (c - s * 0.05, s * 0.27)]
+    flame = [(c, s * 0.14), (c + s * 0.05, s * 0.24), (c + s * 0.085, s * 0.33), (c + s * 0.07, s * 0.40),
+             (c, s * 0.435), (c - s * 0.07, s * 0.40), (c - s * 0.085, s * 0.33), (c - s * 0.05, s * 0.24)]
     halo = Image.new("L", (s, s), 0)
-    ImageDraw.Draw(halo).ellipse((c - s * 0.15, s * 0.18, c + s * 0.15, s * 0.50), fill=230)
+    ImageDraw.Draw(halo).ellipse((c - s * 0.15, s * 0.15, c + s * 0.15, s * 0.47), fill=230)
     halo = halo.filter(ImageFilter.GaussianBlur(s * 0.035))
     img.paste(Image.new("RGBA", (s, s), (255, 250, 226, 255)), (0, 0), ImageChops.multiply(halo, mask))
     d = ImageDraw.Draw(img)
     d.polygon(flame, fill=(255, 160, 50, 255))
-    d.polygon([(c + (x - c) * 0.55, s * 0.45 + (y - s * 0.45) * 0.6) for x, y in flame], fill=(255, 244, 200, 255))
+    d.polygon([(c + (x - c) * 0.55, s * 0.42 + (y - s * 0.42) * 0.6) for x, y in flame], fill=(255, 244, 200, 255))
     for i in range(7):  # the seven lantern cores around the crown
         a = math.pi * (1.12 + i * 0.76 / 6)
         x, y = c + s * 0.38 * math.cos(a), s * 0.52 + s * 0.38 * math.sin(a)
