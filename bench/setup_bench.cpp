@@ -1,0 +1,171 @@
+// Times the setup run against the bare limit: the same files written from the same mapped payload with nothing else.
+#include <windows.h>
+#include <psapi.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "installer/manifest.h"
+#include "installer/setup_run.h"
+#include "platform/platform.h"
+#include "platform/win/application.h"
+#include "platform/win/environment_win.h"
+#include "platform/win/file_system_win.h"
+#include "platform/win/payload_win.h"
+#include "platform/win/registry_win.h"
+#include "platform/win/shell_win.h"
+#include "platform/win/text.h"
+#include "platform/win/unique_handle.h"
+#include "platform/win/user_interface_win.h"
+#include "state/install_state.h"
+
+namespace {
+
+using File = UniqueHandle<HANDLE, CloseHandle>;
+
+// The real windows and message pumping, without the notices and the question that would wait for a user.
+class UnattendedUserInterface final : public UserInterface {
+public:
+    explicit UnattendedUserInterface(UserInterface& windows) : windows_(windows) {}
+    void ShowNotice(const std::string&, NoticeIcon) override {}
+    bool AskYesNo(const std::string&) override { return false; }
+    void ProcessMessages() override { windows_.ProcessMessages(); }
+    std::unique_ptr<ProgressWindow> CreateProgressWindow() override { return windows_.CreateProgressWindow(); }
+
+private:
+    UserInterface& windows_;
+};
+
+struct Copy {
+    std::wstring folder;  // relative, empty at the top level; created before the first file that needs it
+    std::wstring path;    // relative
+    std::span<const std::byte> bytes;
+};
+
+// What a setup run writes, worked out beforehand so that the bare loop does nothing but write.
+std::vector<Copy> PlanCopies(Payload& payload, std::size_t& totalBytes)
+{
+    std::vector<Copy> copies;
+    std::vector<std::wstring> made;
+    std::string lastKey;
+    totalBytes = 0;
+    for (const std::string& line : LoadManifest(payload)) {
+        const auto plan = PlanEntry(line, "", lastKey);
+        if (!plan)
+            continue;
+        Copy copy{Widen(plan->entry.Subfolder), Widen(plan->targetPath), payload.OpenPayloadItem(plan->entry.ItemName)};
+        if (std::find(made.begin(), made.end(), copy.folder) != made.end())
+            copy.folder.clear();
+        else if (!copy.folder.empty())
+            made.push_back(copy.folder);
+        totalBytes += copy.bytes.size();
+        copies.push_back(std::move(copy));
+    }
+    return copies;
+}
+
+void WriteBare(const std::wstring& root, const std::vector<Copy>& copies)
+{
+    CreateDirectoryW(root.c_str(), nullptr);
+    for (const Copy& copy : copies) {
+        if (!copy.folder.empty())
+            CreateDirectoryW((root + copy.folder).c_str(), nullptr);
+        const HANDLE created = CreateFileW((root + copy.path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                           FILE_ATTRIBUTE_NORMAL, nullptr);
+        const File file(created == INVALID_HANDLE_VALUE ? nullptr : created);
+        DWORD written = 0;
+        if (!file || !WriteFile(file.get(), copy.bytes.data(), static_cast<DWORD>(copy.bytes.size()), &written, nullptr)) {
+            std::fprintf(stderr, "bare write failed: %s\n", Narrow(root + copy.path).c_str());
+            std::exit(1);
+        }
+    }
+}
+
+double Seconds(LARGE_INTEGER from, LARGE_INTEGER to)
+{
+    LARGE_INTEGER frequency;
+    QueryPerformanceFrequency(&frequency);
+    return static_cast<double>(to.QuadPart - from.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+template <typename Work>
+double Time(Work&& work)
+{
+    LARGE_INTEGER from, to;
+    QueryPerformanceCounter(&from);
+    work();
+    QueryPerformanceCounter(&to);
+    return Seconds(from, to);
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+void Report(const char* what, double seconds, std::size_t files, std::size_t bytes)
+{
+    std::printf("%-12s median %7.1f ms  %8.0f files/s  %6.1f MB/s\n", what, seconds * 1000, files / seconds,
+                bytes / seconds / 1e6);
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv)
+{
+    const int runs = argc > 1 ? std::max(1, _wtoi(argv[1])) : 7;
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    const std::wstring base = argc > 2 ? std::wstring(argv[2]) + L"\\" : std::wstring(temp) + L"tavelor-bench\\";
+    std::filesystem::remove_all(base);
+    CreateDirectoryW(base.c_str(), nullptr);
+
+    Application.Initialize();
+    Application.SetTitle("Vorlakin Tavelor");
+    WinPayload payload;
+    WinFileSystem files;
+    WinRegistry registry;
+    WinEnvironment environment;
+    WinShell shell;
+    WinUserInterface windows;
+    UnattendedUserInterface ui(windows);
+    Platform os{environment, registry, files, payload, ui, shell};
+
+    std::size_t totalBytes = 0;
+    const std::vector<Copy> copies = PlanCopies(payload, totalBytes);
+    std::printf("payload: %zu files, %.1f MB, %d runs of each\n", copies.size(), totalBytes / 1e6, runs);
+
+    // Alternating the two keeps slow drifts of the machine from favouring either.
+    std::vector<double> setupTimes, bareTimes;
+    for (int run = 0; run < runs; ++run) {
+        const std::wstring bareRoot = base + L"bare-" + std::to_wstring(run) + L"\\";
+        bareTimes.push_back(Time([&] { WriteBare(bareRoot, copies); }));
+
+        ContentRoot = Narrow(base) + "setup-" + std::to_string(run) + "\\";
+        CreateDirectoryW(Widen(ContentRoot).c_str(), nullptr);
+        bool completed = false;
+        setupTimes.push_back(Time([&] { RunSetup(os, [&] { completed = true; }); }));
+        if (!completed) {
+            std::fprintf(stderr, "the setup run did not complete\n");
+            return 1;
+        }
+    }
+    std::filesystem::remove_all(base);
+
+    PROCESS_MEMORY_COUNTERS_EX memory{};
+    GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&memory), sizeof memory);
+
+    const double setup = Median(setupTimes);
+    const double bare = Median(bareTimes);
+    Report("setup run:", setup, copies.size(), totalBytes);
+    Report("bare limit:", bare, copies.size(), totalBytes);
+    std::printf("peak private memory: %.1f MB (payload %.1f MB, not copied)\n", memory.PeakPagefileUsage / 1e6,
+                totalBytes / 1e6);
+    std::printf("ratio run/limit: %.2f\n", setup / bare);
+    return 0;
+}
