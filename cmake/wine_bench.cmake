@@ -9,12 +9,13 @@
 # add_wine_test(NAME <name> COMMAND <target-or-program> [<arg>...] [JAPANESE|ENGLISH] [TIMEOUT <seconds>])
 #   Registers a test that runs under Wine in the bench. A COMMAND that starts with an executable target runs
 #   through Wine (the toolchain's emulator); arguments may use generator expressions. The test requires the
-#   fixture that prepares the prefix and keeps a warm server, and holds the bench's lock so that no two Wine tests
-#   share the prefix at once. JAPANESE (the default) runs with a Japanese display language: code page 932, locale
+#   fixture "wine_bench" that prepares the prefix and keeps a warm server, and holds the bench's lock so that no
+#   two Wine tests share the prefix at once. JAPANESE (the default) runs with a Japanese display language: code page 932, locale
 #   0411, Japanese message-box buttons. ENGLISH runs as an English Windows: code page 1252, locale 0409.
 #   The test's DISPLAY is the one ctest runs with (script/test starts an Xvfb when there is none).
 #
-# Environment seen by every Wine test (Wine hands the Linux environment to Windows programs):
+# Environment of every Wine test: WINEPREFIX (the run's prefix), WINEDEBUG=-all, WINEDLLOVERRIDES, LOCPATH, LANG
+# and LC_ALL of the language, and for the tests themselves (Wine hands the Linux environment to Windows programs):
 #   TAVELOR_BENCH_SHELL_OPEN_LOG  Windows path of the log that the .htm/.html "open" recorder appends to:
 #                                 one UTF-8 line per request, the path exactly as the shell passed it
 #   TAVELOR_BENCH_DRIVE_C         Linux path of the prefix's drive_c (from Windows: "Z:" + the path, with
