@@ -1,0 +1,198 @@
+// The notices and the confirmation dialog as the user meets them: texts, buttons, icons, answers and modality.
+#include "platform/win/dialogs.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/win/application.h"
+#include "platform/win/controls.h"
+#include "platform/win/user_interface_win.h"
+#include "tests/wine/box_watcher.h"
+
+namespace {
+
+const std::string kQuestion = "\r今すぐTavelorを起動しますか？";
+
+class DialogsTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        Application.Initialize();
+        Application.SetTitle("Vorlakin Tavelor");
+    }
+};
+
+HICON SystemIcon(int id)
+{
+    return LoadIconW(nullptr, MAKEINTRESOURCEW(id));
+}
+
+TEST_F(DialogsTest, ErrorNoticeIsTheApplicationsBoxWithOneOkButtonAndTheErrorIcon)
+{
+    BoxWatcher watcher({ClickOn(IDOK)});
+    ShowNoticeBox("セットアップが中断されました。", MB_ICONERROR);
+    const auto seen = watcher.Seen();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].className, "#32770");
+    EXPECT_EQ(seen[0].caption, "Vorlakin Tavelor");
+    EXPECT_EQ(seen[0].text, "セットアップが中断されました。");
+    ASSERT_EQ(seen[0].buttons.size(), 1u);
+    EXPECT_EQ(seen[0].buttons.count(IDOK), 1u);
+    EXPECT_EQ(seen[0].icon, SystemIcon(32513));  // IDI_ERROR
+}
+
+TEST_F(DialogsTest, PlainNoticeHasNoIcon)
+{
+    BoxWatcher watcher({ClickOn(IDOK)});
+    ShowNoticeBox("セットアップが完了しました。", 0);
+    const auto seen = watcher.Seen();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].caption, "Vorlakin Tavelor");
+    EXPECT_EQ(seen[0].text, "セットアップが完了しました。");
+    EXPECT_EQ(seen[0].icon, nullptr);
+    ASSERT_EQ(seen[0].buttons.size(), 1u);
+}
+
+TEST_F(DialogsTest, ErrorReportShowsTheErrorsTextUnderTheApplicationTitle)
+{
+    BoxWatcher watcher({ClickOn(IDOK)});
+    Application.HandleException(std::runtime_error("ファイル C:\\x\\index.htm を作成できません"));
+    const auto seen = watcher.Seen();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].caption, "Vorlakin Tavelor");
+    EXPECT_EQ(seen[0].text, "ファイル C:\\x\\index.htm を作成できません");
+    EXPECT_EQ(seen[0].icon, SystemIcon(32513));
+}
+
+TEST_F(DialogsTest, ConfirmationDialogHasItsOwnJapaneseWordsOnEveryDisplayLanguage)
+{
+    BoxWatcher watcher({ClickOn(IDNO)});
+    AskConfirmation(kQuestion);
+    const auto seen = watcher.Seen();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].className, "#32770");
+    EXPECT_EQ(seen[0].caption, "確認");
+    EXPECT_EQ(seen[0].text, kQuestion);
+    const std::map<int, std::string> buttons{{IDYES, "はい(&Y)"}, {IDNO, "いいえ(&N)"}};
+    EXPECT_EQ(seen[0].buttons, buttons);
+    EXPECT_EQ(seen[0].icon, SystemIcon(32514));  // IDI_QUESTION
+}
+
+struct AnswerCase {
+    const char* name;
+    BoxAnswer answer;
+    bool yes;
+};
+
+class ConfirmationAnswers : public DialogsTest, public testing::WithParamInterface<AnswerCase> {};
+
+TEST_P(ConfirmationAnswers, EachWayOfAnsweringGivesItsAnswer)
+{
+    BoxWatcher watcher({GetParam().answer});
+    const bool yes = AskConfirmation(kQuestion);
+    ASSERT_EQ(watcher.Seen().size(), 1u);
+    EXPECT_EQ(yes, GetParam().yes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, ConfirmationAnswers,
+                         testing::Values(AnswerCase{"Yes", ClickOn(IDYES), true},
+                                         AnswerCase{"No", ClickOn(IDNO), false},
+                                         AnswerCase{"EnterTakesTheDefaultYes", PressKey(VK_RETURN), true},
+                                         AnswerCase{"EscIsNo", PressKey(VK_ESCAPE), false},
+                                         AnswerCase{"CloseBoxIsNo", CloseBox(), false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DialogsTest, ConfirmationDialogLaysTheButtonsOutSideBySideBelowTheTextAndCentresItself)
+{
+    RECT text{}, yes{}, no{}, icon{}, client{}, frame{};
+    BoxWatcher watcher({ClickOn(IDNO)}, [&](HWND box) {
+        const auto place = [box](int id, RECT& rect) {
+            GetWindowRect(GetDlgItem(box, id), &rect);
+            MapWindowPoints(nullptr, box, reinterpret_cast<POINT*>(&rect), 2);
+        };
+        place(kConfirmationTextId, text);
+        place(IDYES, yes);
+        place(IDNO, no);
+        place(kConfirmationIconId, icon);
+        GetClientRect(box, &client);
+        GetWindowRect(box, &frame);
+    });
+    AskConfirmation(kQuestion);
+    ASSERT_EQ(watcher.Seen().size(), 1u);
+
+    EXPECT_EQ(icon.right - icon.left, 32);
+    EXPECT_LT(icon.right, text.left);
+    // The leading CR makes an empty first line: the text is two lines high.
+    RECT oneLine{};
+    const HDC dc = GetDC(nullptr);
+    const HGDIOBJ old = SelectObject(dc, FormFont());
+    DrawTextW(dc, L"今", 1, &oneLine, DT_CALCRECT | DT_SINGLELINE);
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
+    EXPECT_EQ(text.bottom - text.top, 2 * (oneLine.bottom - oneLine.top));
+
+    EXPECT_EQ(yes.top, no.top);
+    EXPECT_EQ(yes.right - yes.left, no.right - no.left);
+    EXPECT_LT(yes.right, no.left);
+    EXPECT_GT(yes.top, text.bottom);
+    EXPECT_LE(no.bottom, client.bottom);
+    EXPECT_NEAR(yes.left, client.right - no.right, 1);  // the pair is centred
+    EXPECT_NEAR(frame.left + frame.right, GetSystemMetrics(SM_CXSCREEN), 1);
+    EXPECT_NEAR(frame.top + frame.bottom, GetSystemMetrics(SM_CYSCREEN), 1);
+}
+
+// A plain top-level window of the thread, visible, standing for the program's other windows.
+class OtherWindow {
+public:
+    OtherWindow()
+    {
+        window_ = CreateWindowExW(0, L"Static", L"other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 100, 100, nullptr,
+                                  nullptr, GetModuleHandleW(nullptr), nullptr);
+    }
+    ~OtherWindow() { DestroyWindow(window_); }
+    HWND Handle() const { return window_; }
+
+private:
+    HWND window_;
+};
+
+TEST_F(DialogsTest, BoxesAreModalToEveryWindowOfTheProgram)
+{
+    OtherWindow other;
+    bool enabledDuringNotice = true;
+    bool enabledDuringQuestion = true;
+    {
+        BoxWatcher watcher({ClickOn(IDOK)}, [&](HWND) { enabledDuringNotice = IsWindowEnabled(other.Handle()); });
+        ShowNoticeBox("text", 0);
+        ASSERT_EQ(watcher.Seen().size(), 1u);
+    }
+    EXPECT_TRUE(IsWindowEnabled(other.Handle()));
+    {
+        BoxWatcher watcher({ClickOn(IDYES)}, [&](HWND) { enabledDuringQuestion = IsWindowEnabled(other.Handle()); });
+        AskConfirmation(kQuestion);
+        ASSERT_EQ(watcher.Seen().size(), 1u);
+    }
+    EXPECT_FALSE(enabledDuringNotice);
+    EXPECT_FALSE(enabledDuringQuestion);
+    EXPECT_TRUE(IsWindowEnabled(other.Handle()));
+}
+
+TEST_F(DialogsTest, UserInterfaceMapsNoticesAndAnswers)
+{
+    WinUserInterface ui;
+    BoxWatcher watcher({ClickOn(IDOK), ClickOn(IDOK), ClickOn(IDYES), ClickOn(IDNO)});
+    ui.ShowNotice("Tavelorがセットアップされていません。", NoticeIcon::Error);
+    ui.ShowNotice("セットアップが完了しました。", NoticeIcon::None);
+    const bool first = ui.AskYesNo(kQuestion);
+    const bool second = ui.AskYesNo(kQuestion);
+    const auto seen = watcher.Seen();
+    ASSERT_EQ(seen.size(), 4u);
+    EXPECT_EQ(seen[0].text, "Tavelorがセットアップされていません。");
+    EXPECT_EQ(seen[0].icon, SystemIcon(32513));
+    EXPECT_EQ(seen[1].text, "セットアップが完了しました。");
+    EXPECT_EQ(seen[1].icon, nullptr);
+    EXPECT_EQ(seen[2].caption, "確認");
+    EXPECT_TRUE(first);
+    EXPECT_FALSE(second);
+}
+
+}  // namespace
