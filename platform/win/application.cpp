@@ -16,6 +16,20 @@ bool DialogKey(MSG& message)
     return active != nullptr && IsDialogMessageW(active, &message);
 }
 
+struct EnabledWindowSearch {
+    HWND owner;
+    std::vector<HWND>* found;
+};
+
+// Collects the visible, enabled top-level windows other than the owner.
+BOOL CALLBACK CollectEnabled(HWND window, LPARAM context)
+{
+    auto& search = *reinterpret_cast<EnabledWindowSearch*>(context);
+    if (window != search.owner && IsWindowVisible(window) && IsWindowEnabled(window))
+        search.found->push_back(window);
+    return TRUE;
+}
+
 void Dispatch(MSG& message)
 {
     if (DialogKey(message))
@@ -92,19 +106,8 @@ void TApplication::HandleException(const std::exception& error)
 
 TaskWindowsDisabled::TaskWindowsDisabled(HWND owner)
 {
-    struct Search {
-        HWND owner;
-        std::vector<HWND>* found;
-    } search{owner, &disabled_};
-    EnumThreadWindows(
-        GetCurrentThreadId(),
-        [](HWND window, LPARAM context) -> BOOL {
-            auto& s = *reinterpret_cast<Search*>(context);
-            if (window != s.owner && IsWindowVisible(window) && IsWindowEnabled(window))
-                s.found->push_back(window);
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
+    EnabledWindowSearch search{owner, &disabled_};
+    EnumThreadWindows(GetCurrentThreadId(), &CollectEnabled, reinterpret_cast<LPARAM>(&search));
     for (const HWND window : disabled_)
         EnableWindow(window, FALSE);
 }

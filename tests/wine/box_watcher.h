@@ -76,26 +76,30 @@ private:
             thread_.join();
     }
 
+    struct BoxSearch {
+        const std::vector<HWND>* done;
+        HWND found = nullptr;
+    };
+
+    // A visible "#32770" window of this process that has not been answered yet.
+    static BOOL CALLBACK IsNewBox(HWND window, LPARAM context)
+    {
+        auto& search = *reinterpret_cast<BoxSearch*>(context);
+        DWORD process = 0;
+        GetWindowThreadProcessId(window, &process);
+        if (process != GetCurrentProcessId() || !IsWindowVisible(window) || ClassOf(window) != "#32770")
+            return TRUE;
+        for (const HWND old : *search.done)
+            if (old == window)
+                return TRUE;
+        search.found = window;
+        return FALSE;
+    }
+
     HWND FindBox(const std::vector<HWND>& done) const
     {
-        struct Search {
-            const std::vector<HWND>* done;
-            HWND found = nullptr;
-        } search{&done};
-        EnumWindows(
-            [](HWND window, LPARAM context) -> BOOL {
-                auto& s = *reinterpret_cast<Search*>(context);
-                DWORD process = 0;
-                GetWindowThreadProcessId(window, &process);
-                if (process != GetCurrentProcessId() || !IsWindowVisible(window) || ClassOf(window) != "#32770")
-                    return TRUE;
-                for (const HWND old : *s.done)
-                    if (old == window)
-                        return TRUE;
-                s.found = window;
-                return FALSE;
-            },
-            reinterpret_cast<LPARAM>(&search));
+        BoxSearch search{&done};
+        EnumWindows(&IsNewBox, reinterpret_cast<LPARAM>(&search));
         return search.found;
     }
 
