@@ -1,4 +1,4 @@
-// Test helper: a thread that waits for the message boxes and dialogs of this process, reads them and answers them,
+// For the tests: a thread that waits for the message boxes and dialogs of this process, reads them and answers them,
 // as a user would, while the test's own thread sits in the box's modal loop.
 #pragma once
 
