@@ -84,20 +84,20 @@ void Window::Release()
     outermost->destroyAfter = true;
 }
 
-void Window::Create(const Frame& frame)
+void Window::Create(const Design& design)
 {
-    const std::wstring className = Widen(frame.className);
+    const std::wstring className = Widen(design.className);
     RegisterOnce(className, &Window::WindowProc);
-    RECT bounds{0, 0, frame.clientWidth, frame.clientHeight};
-    AdjustWindowRectEx(&bounds, frame.style, FALSE, frame.exStyle);
+    RECT bounds{0, 0, design.clientWidth, design.clientHeight};
+    AdjustWindowRectEx(&bounds, design.style, FALSE, design.exStyle);
     const int width = bounds.right - bounds.left;
     const int height = bounds.bottom - bounds.top;
     const int left = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
     const int top = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
-    CreateWindowExW(frame.exStyle, className.c_str(), Widen(frame.caption).c_str(), frame.style, left, top, width,
-                    height, frame.owner, nullptr, GetModuleHandleW(nullptr), this);
+    CreateWindowExW(design.exStyle, className.c_str(), Widen(design.caption).c_str(), design.style, left, top, width,
+                    height, design.owner, nullptr, GetModuleHandleW(nullptr), this);
     if (hwnd_ == nullptr)
-        throw std::runtime_error("CreateWindowExW failed for " + std::string(frame.className));
+        throw std::runtime_error("CreateWindowExW failed for " + std::string(design.className));
 }
 
 LRESULT CALLBACK Window::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)

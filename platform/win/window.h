@@ -22,7 +22,8 @@ public:
 protected:
     Window() = default;
 
-    struct Frame {
+    // The window as the window designer set it up.
+    struct Design {
         const char* className;
         std::string caption;
         DWORD style;
@@ -33,7 +34,7 @@ protected:
     };
     // Creates the window, hidden, with its client area of the given size centred on the screen; OnCreate runs
     // before this returns. The class is registered on first use with the program icon and the button face.
-    void Create(const Frame& frame);
+    void Create(const Design& design);
 
     // The message switch: one OnXxx per message, everything else to DefWindowProcW.
     virtual LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
