@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # A private X server for headless runs; sourced by script/test and script/run.
 #   bench_xvfb_start  when DISPLAY is empty: starts Xvfb on a free display and exports DISPLAY
 #   bench_xvfb_stop   ends the server bench_xvfb_start started, if any (call it from the caller's EXIT trap)
