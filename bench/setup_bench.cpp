@@ -140,21 +140,36 @@ int wmain(int argc, wchar_t** argv)
     const std::vector<Copy> copies = PlanCopies(payload, totalBytes);
     std::printf("payload: %zu files, %.1f MB, %d runs of each\n", copies.size(), totalBytes / 1e6, runs);
 
-    // Alternating the two keeps slow drifts of the machine from favouring either.
+    // Alternating the two, and which goes first, keeps slow drifts of the machine from favouring either.
     std::vector<double> setupTimes, bareTimes;
     for (int run = 0; run < runs; ++run) {
-        const std::wstring bareRoot = base + L"bare-" + std::to_wstring(run) + L"\\";
-        bareTimes.push_back(Time([&] { WriteBare(bareRoot, copies); }));
-
-        ContentRoot = Narrow(base) + "setup-" + std::to_string(run) + "\\";
-        CreateDirectoryW(Widen(ContentRoot).c_str(), nullptr);
-        bool completed = false;
-        setupTimes.push_back(Time([&] { RunSetup(os, [&] { completed = true; }); }));
-        if (!completed) {
-            std::fprintf(stderr, "the setup run did not complete\n");
-            return 1;
+        const auto bareRun = [&] {
+            const std::wstring bareRoot = base + L"bare-" + std::to_wstring(run) + L"\\";
+            bareTimes.push_back(Time([&] { WriteBare(bareRoot, copies); }));
+        };
+        const auto setupRun = [&] {
+            ContentRoot = Narrow(base) + "setup-" + std::to_string(run) + "\\";
+            CreateDirectoryW(Widen(ContentRoot).c_str(), nullptr);
+            bool completed = false;
+            setupTimes.push_back(Time([&] { RunSetup(os, [&] { completed = true; }); }));
+            if (!completed) {
+                std::fprintf(stderr, "the setup run did not complete\n");
+                std::exit(1);
+            }
+        };
+        if (run % 2) {
+            setupRun();
+            bareRun();
+        } else {
+            bareRun();
+            setupRun();
         }
     }
+    // What the run's once-per-file message pump costs by itself, with nothing to dispatch.
+    const double pumps = Time([&] {
+        for (std::size_t file = 0; file < copies.size(); ++file)
+            ui.ProcessMessages();
+    });
     std::filesystem::remove_all(base);
 
     PROCESS_MEMORY_COUNTERS_EX memory{};
@@ -164,6 +179,8 @@ int wmain(int argc, wchar_t** argv)
     const double bare = Median(bareTimes);
     Report("setup run:", setup, copies.size(), totalBytes);
     Report("bare limit:", bare, copies.size(), totalBytes);
+    std::printf("message pumps alone: %.1f ms (%zu empty pumps, %.0f us each)\n", pumps * 1000, copies.size(),
+                pumps * 1e6 / copies.size());
     std::printf("peak private memory: %.1f MB (payload %.1f MB, not copied)\n", memory.PeakPagefileUsage / 1e6,
                 totalBytes / 1e6);
     std::printf("ratio run/limit: %.2f\n", setup / bare);

@@ -39,11 +39,11 @@ void TForm3::SetRange(int min, int max)
 {
     if (max < min)
         throw AppError(FormatText("プロパティ %s の範囲を超えています", "TProgressBar"));
-    const int position = Position();
     min_ = min;
     max_ = max;
     ProgressBar1.SetRange(min_, max_);
-    ProgressBar1.SetPosition(std::clamp(position, min_, max_));
+    position_ = std::clamp(position_, min_, max_);
+    ProgressBar1.SetPosition(position_);
 }
 
 void TForm3::SetMin(int value)
@@ -56,14 +56,22 @@ void TForm3::SetMax(int value)
     SetRange(min_, value);
 }
 
+// The run moves the bar once per file, hundreds of times a second; the control repaints at once on every move, which
+// cost several times the writing itself. So the bar is drawn at most every kRedrawInterval and at either end of the
+// range, while Position() always answers the position that was set.
 void TForm3::SetPosition(int value)
 {
-    ProgressBar1.SetPosition(std::clamp(value, min_, max_));
+    position_ = std::clamp(value, min_, max_);
+    const ULONGLONG now = GetTickCount64();
+    if (position_ == min_ || position_ == max_ || now - shownAt_ >= kRedrawInterval) {
+        ProgressBar1.SetPosition(position_);
+        shownAt_ = now;
+    }
 }
 
 int TForm3::Position() const
 {
-    return ProgressBar1.Position();
+    return position_;
 }
 
 void TForm3::Show()

@@ -40,6 +40,10 @@ protected:
 private:
     void SetRange(int min, int max);
 
+    static constexpr ULONGLONG kRedrawInterval = 40;  // milliseconds
+
     int min_ = 0;
     int max_ = 100;
+    int position_ = 0;
+    ULONGLONG shownAt_ = 0;
 };

@@ -180,6 +180,30 @@ TEST_F(ProgressWindowTest, AdvancingByOnePastTheEndStaysFull)
     EXPECT_EQ(positions, (std::vector<int>{1, 2, 2}));
 }
 
+int DrawnPosition(const TForm3& form)
+{
+    return static_cast<int>(SendMessageW(form.ProgressBar1.Handle(), PBM_GETPOS, 0, 0));
+}
+
+// The bar is redrawn at most every few hundredths of a second, but the position asked for is always answered, the
+// drawn bar is full at the end of a run, and it catches up with the next step once the interval has passed.
+TEST_F(ProgressWindowTest, DrawnBarFollowsTheRunAndEndsFull)
+{
+    form.SetMin(0);
+    form.SetMax(550);
+    form.SetPosition(0);
+    form.Show();
+    for (int line = 0; line < 300; ++line)
+        form.SetPosition(form.Position() + 1);
+    EXPECT_EQ(form.Position(), 300);
+    Sleep(100);
+    form.SetPosition(form.Position() + 1);
+    EXPECT_EQ(DrawnPosition(form), 301);
+    while (form.Position() < 550)
+        form.SetPosition(form.Position() + 1);
+    EXPECT_EQ(DrawnPosition(form), 550);
+}
+
 TEST_F(ProgressWindowTest, NarrowingTheRangePullsThePositionIn)
 {
     form.SetPosition(80);
