@@ -1,0 +1,232 @@
+// The end-to-end fixture: stage folders, program start and end, boxes, the shell log and screenshots.
+#include "tests/e2e/e2e_fixture.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <stdexcept>
+#include <system_error>
+
+#include "platform/win/text.h"
+#include "tests/e2e/options.h"
+#include "tests/e2e/settings_probe.h"
+#include "tests/wine/bench/shell_open_log.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void MakeFolders(const std::string& path)
+{
+    std::error_code error;
+    fs::create_directories(fs::path(Widen(path)), error);
+    if (!fs::is_directory(fs::path(Widen(path))))
+        throw std::runtime_error("cannot make the folder " + path);
+}
+
+void CopyInto(const std::string& from, const std::string& to)
+{
+    if (!CopyFileW(Widen(from).c_str(), Widen(to).c_str(), FALSE))
+        throw std::runtime_error("cannot copy " + from + " to " + to);
+}
+
+// Parameterised tests have slashes in their names.
+std::string FileNameOf(std::string name)
+{
+    std::replace(name.begin(), name.end(), '/', '_');
+    return name;
+}
+
+}  // namespace
+
+void EndToEnd::SetUp()
+{
+    const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+    testName_ = FileNameOf(std::string(test->test_suite_name()) + "." + test->name());
+    stage_ = "C:\\e2e\\" + Options.language + "\\" + testName_;
+    std::error_code ignored;
+    fs::remove_all(fs::path(Widen(stage_)), ignored);
+    MakeFolders(stage_);
+    PlaceProgramIn("program");
+    UseAppData("Roaming");
+    ClearSettings();
+    ClearShellOpenLog();
+}
+
+void EndToEnd::TearDown()
+{
+    if (program_ && program_->Running()) {
+        if (HasFailure())
+            Shot(nullptr, "failure");
+        else
+            ADD_FAILURE() << "the test left the program running";
+        program_->Kill();
+    }
+    program_.reset();
+}
+
+void EndToEnd::PlaceProgramIn(const std::string& leaf)
+{
+    programFolder_ = stage_ + "\\" + leaf;
+    MakeFolders(programFolder_ + "\\Helptavelor2");
+    CopyInto(Options.program, programFolder_ + "\\Tavelor2.exe");
+    for (const auto& entry : fs::directory_iterator(fs::path(Widen(Options.helpFolder))))
+        CopyInto(Narrow(entry.path().wstring()),
+                 programFolder_ + "\\Helptavelor2\\" + Narrow(entry.path().filename().wstring()));
+}
+
+void EndToEnd::UseAppData(const std::string& leaf)
+{
+    appData_ = stage_ + "\\" + leaf;
+    MakeFolders(appData_);
+}
+
+void EndToEnd::Start()
+{
+    if (program_ && program_->Running())
+        throw std::logic_error("the program is still running from an earlier start");
+    program_.emplace(programFolder_ + "\\Tavelor2.exe", appData_, stage_);
+    answered_.clear();
+    const DWORD id = program_->Id();
+    if (!WaitUntil([&] { return VisibleWindowOf(id, "TForm1") != nullptr || !program_->Running(); }, kPatience) ||
+        !program_->Running())
+        throw std::runtime_error("no main window within 20 s; windows:" + DescribeWindowsOf(id));
+    main_ = VisibleWindowOf(id, "TForm1");
+    program_->WaitUntilIdle(5s);
+}
+
+HWND EndToEnd::Button(int id) const
+{
+    const HWND button = GetDlgItem(main_, id);
+    if (button == nullptr)
+        throw std::runtime_error("the main window has no control " + std::to_string(id));
+    return button;
+}
+
+BoxView EndToEnd::AwaitBox(const std::string& what)
+{
+    const DWORD id = program_->Id();
+    HWND box = nullptr;
+    // A box whose text is still empty has not finished its WM_INITDIALOG.
+    const auto ready = [&] {
+        for (const HWND candidate : VisibleBoxesOf(id)) {
+            if (std::find(answered_.begin(), answered_.end(), candidate) != answered_.end())
+                continue;
+            if (!TextOf(GetDlgItem(candidate, 0xFFFF)).empty()) {
+                box = candidate;
+                return true;
+            }
+        }
+        return !program_->Running();
+    };
+    if (!WaitUntil(ready, kPatience) || box == nullptr)
+        throw std::runtime_error("no box for \"" + what + "\" within 20 s" +
+                                 (program_->Running() ? "; windows:" + DescribeWindowsOf(id)
+                                                      : std::string("; the program has ended")));
+    program_->WaitUntilIdle(2s);
+    Shot(box, what);
+    return ReadBox(box);
+}
+
+void EndToEnd::Answer(const BoxView& box, int button)
+{
+    const HWND control = GetDlgItem(box.window, button);
+    if (control == nullptr)
+        throw std::runtime_error("the box \"" + box.text + "\" has no button " + std::to_string(button));
+    answered_.push_back(box.window);
+    Click(control);
+    AwaitGone(box.window, "the box \"" + box.text + "\"");
+}
+
+HWND EndToEnd::AwaitProgressWindow()
+{
+    const DWORD id = program_->Id();
+    HWND progress = nullptr;
+    const auto shown = [&] {
+        progress = VisibleWindowOf(id, "TForm3");
+        return progress != nullptr || !program_->Running();
+    };
+    if (!WaitUntil(shown, kPatience, 1ms) || progress == nullptr)
+        throw std::runtime_error("no progress window within 20 s; windows:" + DescribeWindowsOf(id));
+    return progress;
+}
+
+void EndToEnd::AwaitGone(HWND window, const std::string& what)
+{
+    if (!WaitUntil([&] { return !IsWindow(window) || !IsWindowVisible(window); }, kPatience))
+        throw std::runtime_error(what + " is still there after 20 s");
+}
+
+void EndToEnd::CompleteSetup(int answer)
+{
+    Click(Button(kSetupButton));
+    const BoxView notice = AwaitBox("completion-notice");
+    EXPECT_EQ(notice.text, "セットアップが完了しました。");
+    Answer(notice, IDOK);
+    const BoxView question = AwaitBox("question");
+    EXPECT_EQ(question.caption, "確認");
+    Answer(question, answer);
+}
+
+void EndToEnd::ExitWithButton()
+{
+    Click(Button(kExitButton));
+    ExpectProgramEnds();
+}
+
+void EndToEnd::ExpectProgramEnds()
+{
+    if (!program_->WaitForExit(kPatience))
+        throw std::runtime_error("the program has not ended within 20 s; windows:" +
+                                 DescribeWindowsOf(program_->Id()));
+    EXPECT_EQ(program_->ExitCode(), 0u);
+}
+
+std::vector<std::string> EndToEnd::ShellOpens(std::size_t count)
+{
+    WaitForShellOpens(count, kPatience);
+    // A request beyond those expected would come from a recorder started at about the same time.
+    return WaitForShellOpens(count + 1, 300ms);
+}
+
+void EndToEnd::Shot(HWND window, const std::string& what)
+{
+    ScreenPicture last = CaptureScreen(window);
+    WaitUntil(
+        [&] {
+            ScreenPicture next = CaptureScreen(window);
+            const bool settled = next == last && (window == nullptr || ClientLooksDrawn(next, window));
+            last = std::move(next);
+            return settled;
+        },
+        1s, 20ms);
+    Save(last, what);
+}
+
+void EndToEnd::ShotWhileShown(HWND window, const std::string& what)
+{
+    ScreenPicture kept;
+    WaitUntil(
+        [&] {
+            ScreenPicture next = CaptureScreen(window);
+            if (!IsWindow(window) || !IsWindowVisible(window))
+                return true;
+            kept = std::move(next);
+            return false;
+        },
+        500ms, 20ms);
+    Save(kept, what);
+}
+
+void EndToEnd::Save(const ScreenPicture& picture, const std::string& what)
+{
+    if (Options.screenshots.empty())
+        return;
+    const std::string folder = Options.screenshots + "\\" + Options.language;
+    MakeFolders(folder);
+    char number[8];
+    std::snprintf(number, sizeof number, "%02d", ++shots_);
+    const std::string path = folder + "\\" + testName_ + "-" + number + "-" + what + ".bmp";
+    if (!SaveBitmap(picture, path))
+        std::fprintf(stderr, "screenshot %s not written\n", path.c_str());
+}

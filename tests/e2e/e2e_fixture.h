@@ -1,0 +1,93 @@
+// The fixture of every end-to-end test: a corner of the prefix holding the program and its help page, a clean
+// settings section and shell-open log, and the moves a user makes on the program's windows.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/program.h"
+#include "tests/e2e/screenshot.h"
+#include "tests/e2e/ui_probe.h"
+
+// How long anything the program does may take before a test gives up on it.
+constexpr std::chrono::milliseconds kPatience = 20s;
+
+// The main window's buttons by control id.
+constexpr int kSetupButton = 1001;
+constexpr int kLaunchButton = 1003;
+constexpr int kHelpButton = 1004;
+constexpr int kExitButton = IDCANCEL;
+
+class EndToEnd : public testing::Test {
+protected:
+    // C:\e2e\<language>\<test> made afresh, the program in its "program" folder with Helptavelor2 beside it, an
+    // application-data folder "Roaming", no settings, an empty shell-open log.
+    void SetUp() override;
+    // Ends a program the test left running; a failing test leaves a screenshot of the whole screen first.
+    void TearDown() override;
+
+    // Windows paths, without a trailing backslash.
+    const std::string& Stage() const { return stage_; }
+    const std::string& ProgramFolder() const { return programFolder_; }
+    const std::string& AppData() const { return appData_; }
+    std::string ContentRoot() const { return appData_ + "\\VorlakinTavelor"; }
+    std::string ContentDir() const { return ContentRoot() + "\\正規版"; }
+
+    // Puts the program and its help page into Stage()\leaf, which then is ProgramFolder().
+    void PlaceProgramIn(const std::string& leaf);
+    // Makes Stage()\leaf the APPDATA the program gets from the next start on.
+    void UseAppData(const std::string& leaf);
+
+    // Starts the program with APPDATA = AppData() and waits until its main window shows and it is idle.
+    void Start();
+    RunningProgram& Program() { return *program_; }
+    HWND MainWindow() const { return main_; }
+    HWND Button(int id) const;
+    bool IsEnabled(int id) const { return IsWindowEnabled(Button(id)) != FALSE; }
+
+    // Waits for a message box or dialog of the program that this test has not answered yet, screenshots it as
+    // what, and reads it. Throws when none comes, or when the program ends first.
+    BoxView AwaitBox(const std::string& what);
+    // Clicks the box's button and waits until the box has gone.
+    void Answer(const BoxView& box, int button);
+    // The progress window as soon as it is on screen, polling every millisecond. Throws when none comes.
+    HWND AwaitProgressWindow();
+    // Throws when the window is still there after kPatience.
+    void AwaitGone(HWND window, const std::string& what);
+
+    // Clicks Setup and lets the run finish as a user would: OK on the completion notice, then answer (IDYES or
+    // IDNO) to the question.
+    void CompleteSetup(int answer);
+
+    // Clicks Exit and waits for the program to end; the exit code must be 0.
+    void ExitWithButton();
+    // Waits for the program to end by itself; the exit code must be 0.
+    void ExpectProgramEnds();
+
+    // The shell's "open" requests after at least count of them came in, lingering briefly for any further ones.
+    std::vector<std::string> ShellOpens(std::size_t count);
+
+    // Saves a screenshot of the window (the whole screen for null) as <test>-<n>-<what>.bmp, once the window has
+    // drawn itself: the screen shows it unchanged for a moment, and more than its background colour.
+    void Shot(HWND window, const std::string& what);
+    // The same for a window that may go at any moment (the progress window of a fast run): the last picture taken
+    // while it was still on screen, within half a second.
+    void ShotWhileShown(HWND window, const std::string& what);
+
+private:
+    void Save(const ScreenPicture& picture, const std::string& what);
+
+    std::string stage_;
+    std::string programFolder_;
+    std::string appData_;
+    std::string testName_;
+    std::optional<RunningProgram> program_;
+    HWND main_ = nullptr;
+    std::vector<HWND> answered_;
+    int shots_ = 0;
+};

@@ -1,0 +1,19 @@
+// What the driver is told on its command line: where the built program, the site and the help page are, and where
+// screenshots go; every path as a Windows program under Wine reaches it.
+#pragma once
+
+#include <string>
+
+struct DriverOptions {
+    std::string program;      // the built Tavelor2.exe
+    std::string payload;      // the site's folder, holding files.txt
+    std::string helpFolder;   // the Helptavelor2 folder shipped beside the program
+    std::string screenshots;  // the folder the test run keeps its screenshots in
+    std::string language;     // "ja" or "en": the display language of the run
+};
+
+// Filled in by main before the tests run.
+extern DriverOptions Options;
+
+// A Linux path as a Windows program under Wine reaches it: drive Z: and backslashes.
+std::string WinePathOf(const std::string& linuxPath);

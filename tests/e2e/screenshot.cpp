@@ -1,0 +1,127 @@
+// Screen capture through the screen's device context into a DIB, written as a bottom-up 24-bit BMP.
+#include "tests/e2e/screenshot.h"
+
+#include <cstring>
+
+#include "platform/win/text.h"
+#include "platform/win/unique_handle.h"
+
+namespace {
+
+void ReleaseScreenDc(HDC dc)
+{
+    ReleaseDC(nullptr, dc);
+}
+
+using ScreenDc = UniqueHandle<HDC, ReleaseScreenDc>;
+using MemoryDc = UniqueHandle<HDC, DeleteDC>;
+using Bitmap = UniqueHandle<HBITMAP, DeleteObject>;
+using File = UniqueHandle<HANDLE, CloseHandle>;
+
+RECT AreaOf(HWND window)
+{
+    const RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    RECT area = screen;
+    if (window != nullptr && GetWindowRect(window, &area))
+        IntersectRect(&area, &area, &screen);
+    return area;
+}
+
+int RowBytes(int width)
+{
+    return (width * 3 + 3) & ~3;
+}
+
+BITMAPINFOHEADER HeaderOf(int width, int height)
+{
+    BITMAPINFOHEADER header{};
+    header.biSize = sizeof(header);
+    header.biWidth = width;
+    header.biHeight = height;  // positive: bottom-up rows, as a BMP file stores them
+    header.biPlanes = 1;
+    header.biBitCount = 24;
+    header.biCompression = BI_RGB;
+    header.biSizeImage = static_cast<DWORD>(RowBytes(width) * height);
+    return header;
+}
+
+bool WriteAll(HANDLE file, const void* data, DWORD size)
+{
+    DWORD written = 0;
+    return WriteFile(file, data, size, &written, nullptr) && written == size;
+}
+
+}  // namespace
+
+ScreenPicture CaptureScreen(HWND window)
+{
+    ScreenPicture picture;
+    picture.area = AreaOf(window);
+    const int width = picture.area.right - picture.area.left;
+    const int height = picture.area.bottom - picture.area.top;
+    if (width <= 0 || height <= 0)
+        return {};
+
+    const ScreenDc screen(GetDC(nullptr));
+    const MemoryDc memory(CreateCompatibleDC(screen.get()));
+    if (!screen || !memory)
+        return {};
+    BITMAPINFO info{};
+    info.bmiHeader = HeaderOf(width, height);
+    void* bits = nullptr;
+    const Bitmap dib(CreateDIBSection(screen.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    if (!dib)
+        return {};
+    const HGDIOBJ old = SelectObject(memory.get(), dib.get());
+    const bool copied = BitBlt(memory.get(), 0, 0, width, height, screen.get(), picture.area.left,
+                               picture.area.top, SRCCOPY | CAPTUREBLT);
+    SelectObject(memory.get(), old);
+    GdiFlush();
+    if (!copied)
+        return {};
+    picture.width = width;
+    picture.height = height;
+    const auto* first = static_cast<const unsigned char*>(bits);
+    picture.bits.assign(first, first + info.bmiHeader.biSizeImage);
+    return picture;
+}
+
+bool ClientLooksDrawn(const ScreenPicture& picture, HWND window)
+{
+    RECT client{};
+    if (picture.bits.empty() || !GetClientRect(window, &client))
+        return false;
+    MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&client), 2);
+    IntersectRect(&client, &client, &picture.area);
+    const unsigned char* firstPixel = nullptr;
+    for (int y = client.top; y < client.bottom; ++y) {
+        const int row = picture.height - 1 - (y - picture.area.top);
+        for (int x = client.left; x < client.right; ++x) {
+            const unsigned char* pixel = &picture.bits[row * RowBytes(picture.width) + (x - picture.area.left) * 3];
+            if (firstPixel == nullptr)
+                firstPixel = pixel;
+            else if (std::memcmp(pixel, firstPixel, 3) != 0)
+                return true;
+        }
+    }
+    return false;
+}
+
+bool SaveBitmap(const ScreenPicture& picture, const std::string& path)
+{
+    if (picture.bits.empty())
+        return false;
+    const BITMAPINFOHEADER info = HeaderOf(picture.width, picture.height);
+    BITMAPFILEHEADER header{};
+    header.bfType = 0x4D42;  // "BM"
+    header.bfOffBits = sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER);
+    header.bfSize = header.bfOffBits + info.biSizeImage;
+
+    const HANDLE opened = CreateFileW(Widen(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (opened == INVALID_HANDLE_VALUE)
+        return false;
+    const File file(opened);
+    return WriteAll(file.get(), &header, sizeof(header)) && WriteAll(file.get(), &info, sizeof(info)) &&
+        WriteAll(file.get(), picture.bits.data(), info.biSizeImage);
+}

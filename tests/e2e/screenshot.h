@@ -1,0 +1,30 @@
+// Screenshots for people to look at after a run: what the screen shows of a window, kept as 24-bit BMP files.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+// A piece of the screen, rows bottom-up and 3 bytes a pixel (blue, green, red), each row padded to 4 bytes: the
+// layout of a BMP file.
+struct ScreenPicture {
+    RECT area{};  // where on the screen it was taken
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned char> bits;
+
+    // Same place, same pixels.
+    bool operator==(const ScreenPicture& other) const
+    {
+        return EqualRect(&area, &other.area) && bits == other.bits;
+    }
+};
+
+// What the screen shows inside the window's frame (the whole screen for a null window); empty when it cannot.
+ScreenPicture CaptureScreen(HWND window);
+// Whether the window's client area shows more than one colour in the picture: a box that has not drawn its text
+// and buttons yet shows only its background (or whatever was behind it).
+bool ClientLooksDrawn(const ScreenPicture& picture, HWND window);
+// Writes the picture to path, a Windows path whose folder exists. Returns false when it cannot.
+bool SaveBitmap(const ScreenPicture& picture, const std::string& path);

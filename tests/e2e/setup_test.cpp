@@ -1,0 +1,215 @@
+// The setup run as a user meets it: the progress window, the notices, the question, and what ends up on disk and in
+// the registry, for a run that completes, is cancelled, is left by Exit, or fails.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+
+#include "platform/win/text.h"
+#include "tests/e2e/e2e_fixture.h"
+#include "tests/e2e/installed_tree.h"
+#include "tests/e2e/options.h"
+#include "tests/e2e/settings_probe.h"
+
+namespace {
+
+constexpr std::size_t kFilesOfAFullSetup = 549;
+constexpr std::size_t kSubfoldersOfAFullSetup = 54;
+const std::map<int, std::string> kQuestionButtons{{IDYES, "はい(&Y)"}, {IDNO, "いいえ(&N)"}};
+
+void WriteTextFile(const std::string& path, const std::string& text)
+{
+    std::ofstream(std::filesystem::path(Widen(path)), std::ios::binary) << text;
+}
+
+// The progress bar's upper limit; -1 when the window does not answer.
+int ProgressMaximum(HWND bar)
+{
+    DWORD_PTR maximum = 0;
+    if (!SendMessageTimeoutW(bar, PBM_GETRANGE, FALSE, 0, SMTO_BLOCK, 5000, &maximum))
+        return -1;
+    return static_cast<int>(maximum);
+}
+
+class SetupRun : public EndToEnd {
+protected:
+    // Every file a full setup writes is there with the site's bytes, in the expected folders.
+    void ExpectCompleteInstall()
+    {
+        std::vector<std::string> expected = PathsASetupWrites(Options.payload);
+        ASSERT_EQ(expected.size(), kFilesOfAFullSetup) << "files.txt has changed";
+        std::sort(expected.begin(), expected.end());
+        const TreeListing installed = ListTree(ContentDir());
+        EXPECT_EQ(installed.files, expected);
+        EXPECT_EQ(installed.folders.size(), kSubfoldersOfAFullSetup);
+        EXPECT_EQ(DifferingFiles(expected, Options.payload, ContentDir()), std::vector<std::string>{});
+    }
+};
+
+TEST_F(SetupRun, ToTheEndIntoAFolderNamedOutsideTheAnsiCodePage)
+{
+    UseAppData("Ωμέγα😀 ローミング");
+    Start();
+    Shot(MainWindow(), "main-window");
+    Click(Button(kSetupButton));
+
+    // Read at once: a whole run takes about a second.
+    const HWND progress = AwaitProgressWindow();
+    EXPECT_EQ(TextOf(progress), "セットアップ中");
+    EXPECT_EQ(TextOf(GetDlgItem(progress, IDCANCEL)), "キャンセル");
+    ASSERT_NE(GetDlgItem(progress, 1101), nullptr) << "no progress bar";
+    EXPECT_EQ(ProgressMaximum(GetDlgItem(progress, 1101)), 550);
+    EXPECT_TRUE(GetWindowLongW(progress, GWL_EXSTYLE) & WS_EX_TOPMOST);
+    EXPECT_TRUE(IsWindowEnabled(MainWindow())) << "the progress window is not modal";
+    ShotWhileShown(progress, "progress-window");
+    AwaitGone(progress, "the progress window");
+
+    const BoxView notice = AwaitBox("completion-notice");
+    EXPECT_FALSE(IsWindow(progress) && IsWindowVisible(progress)) << "the progress window goes before the notice";
+    EXPECT_EQ(notice.caption, "Vorlakin Tavelor");
+    EXPECT_EQ(notice.text, "セットアップが完了しました。");
+    EXPECT_FALSE(notice.hasIcon);
+    EXPECT_EQ(notice.buttons.size(), 1u);
+    EXPECT_EQ(notice.buttons.count(IDOK), 1u);
+    EXPECT_EQ(ReadSetting("SetCompleteRegular"), "1") << "recorded before the notice";
+    Answer(notice, IDOK);
+
+    const BoxView question = AwaitBox("question");
+    EXPECT_EQ(question.caption, "確認");
+    EXPECT_EQ(question.text, "\r今すぐTavelorを起動しますか？");
+    EXPECT_EQ(question.buttons, kQuestionButtons);
+    EXPECT_TRUE(IsEnabled(kLaunchButton)) << "Launch is enabled before the question is asked";
+    Answer(question, IDYES);
+
+    EXPECT_EQ(ShellOpens(1), std::vector<std::string>{ContentDir() + "\\index.htm"});
+    EXPECT_TRUE(IsEnabled(kLaunchButton));
+    EXPECT_EQ(ReadSetting("SetCompleteRegular"), "1");
+    Shot(MainWindow(), "main-window-after");
+    ExpectCompleteInstall();
+    ExitWithButton();
+}
+
+TEST_F(SetupRun, AnsweringNoLeavesTheGuideClosedButLaunchable)
+{
+    Start();
+    CompleteSetup(IDNO);
+    EXPECT_TRUE(IsEnabled(kLaunchButton));
+    EXPECT_EQ(ReadSetting("SetCompleteRegular"), "1");
+    // Help's request is the only one the log may hold: none came from the question.
+    Click(Button(kHelpButton));
+    EXPECT_EQ(ShellOpens(1), std::vector<std::string>{ProgramFolder() + "\\Helptavelor2\\index.html"});
+    ExitWithButton();
+}
+
+TEST_F(SetupRun, CancelStopsTheRunAndRecordsNothingAndANewRunWritesEverything)
+{
+    Start();
+    // Absent, not "0": a cancelled run must not write the flag at all.
+    DeleteSetting("SetCompleteRegular");
+    Click(Button(kSetupButton));
+    const HWND progress = AwaitProgressWindow();
+    Click(GetDlgItem(progress, IDCANCEL));
+    ShotWhileShown(progress, "progress-window");
+
+    const BoxView notice = AwaitBox("cancel-notice");
+    if (notice.text == "セットアップが完了しました。") {
+        Answer(notice, IDOK);
+        Answer(AwaitBox("question"), IDNO);
+        ExitWithButton();
+        FAIL() << "the run completed before the Cancel click was dispatched: the run is too fast for this test";
+    }
+    EXPECT_EQ(notice.caption, "Vorlakin Tavelor");
+    EXPECT_EQ(notice.text, "セットアップが中断されました。");
+    EXPECT_TRUE(notice.hasIcon);
+    EXPECT_EQ(notice.buttons.size(), 1u);
+    EXPECT_EQ(notice.buttons.count(IDOK), 1u);
+    EXPECT_TRUE(IsWindow(progress) && IsWindowVisible(progress)) << "the progress window stays behind the notice";
+    Answer(notice, IDOK);
+    AwaitGone(progress, "the progress window");
+
+    EXPECT_EQ(ReadSetting("SetCompleteRegular"), std::nullopt);
+    EXPECT_FALSE(IsEnabled(kLaunchButton));
+    EXPECT_EQ(ShellOpens(0), std::vector<std::string>{});
+    const TreeListing written = ListTree(ContentDir());
+    EXPECT_LT(written.files.size(), kFilesOfAFullSetup);
+    // The start page comes first in the manifest, and the file being written when Cancel came is finished.
+    ASSERT_FALSE(written.files.empty());
+    EXPECT_NE(std::find(written.files.begin(), written.files.end(), "index.htm"), written.files.end());
+    EXPECT_EQ(DifferingFiles(written.files, Options.payload, ContentDir()), std::vector<std::string>{});
+
+    CompleteSetup(IDNO);
+    EXPECT_EQ(ReadSetting("SetCompleteRegular"), "1");
+    EXPECT_TRUE(IsEnabled(kLaunchButton));
+    ExpectCompleteInstall();
+    ExitWithButton();
+}
+
+TEST_F(SetupRun, ExitDuringARunEndsTheProgramWithoutAWord)
+{
+    Start();
+    Click(Button(kSetupButton));
+    AwaitProgressWindow();
+    Click(Button(kExitButton));
+
+    const DWORD id = Program().Id();
+    std::vector<HWND> boxes;
+    WaitUntil([&] {
+        boxes = VisibleBoxesOf(id);
+        return !boxes.empty() || !Program().Running();
+    }, kPatience);
+    ASSERT_TRUE(boxes.empty()) << "a box came up: \"" << ReadBox(boxes.front()).text << "\"";
+    ExpectProgramEnds();
+    EXPECT_NE(ReadSetting("SetCompleteRegular"), "1");
+    EXPECT_LT(ListTree(ContentDir()).files.size(), kFilesOfAFullSetup);
+}
+
+TEST_F(SetupRun, AFileWhereTheContentFolderBelongsIsReportedAndTheWindowStaysUsable)
+{
+    std::filesystem::create_directories(std::filesystem::path(Widen(ContentRoot())));
+    WriteTextFile(ContentDir(), "not a folder");
+    Start();
+    Click(Button(kSetupButton));
+
+    const BoxView report = AwaitBox("error-report");
+    EXPECT_EQ(VisibleWindowOf(Program().Id(), "TForm3"), nullptr) << "the progress window goes before the report";
+    EXPECT_EQ(report.caption, "Vorlakin Tavelor");
+    EXPECT_EQ(report.text, "ファイル " + ContentDir() + "\\index.htm を作成できません");
+    EXPECT_TRUE(report.hasIcon);
+    EXPECT_EQ(report.buttons.size(), 1u);
+    Answer(report, IDOK);
+
+    EXPECT_TRUE(IsWindowVisible(MainWindow()));
+    EXPECT_TRUE(IsWindowEnabled(MainWindow()));
+    EXPECT_FALSE(IsEnabled(kLaunchButton));
+    EXPECT_EQ(ReadSetting("SetCompleteRegular"), "0");
+    Click(Button(kHelpButton));
+    EXPECT_EQ(ShellOpens(1), std::vector<std::string>{ProgramFolder() + "\\Helptavelor2\\index.html"});
+    EXPECT_TRUE(VisibleBoxesOf(Program().Id()).empty());
+    ExitWithButton();
+}
+
+TEST_F(SetupRun, ASecondRunRestoresEveryFileAndLeavesOtherFilesAlone)
+{
+    Start();
+    CompleteSetup(IDNO);
+    WriteTextFile(ContentDir() + "\\about.htm", "changed");
+    std::filesystem::remove(std::filesystem::path(Widen(ContentDir() + "\\attack\\att01.jpg")));
+    WriteTextFile(ContentDir() + "\\notes.txt", "mine");
+    WriteTextFile(ContentDir() + "\\attack\\extra.jpg", "mine too");
+
+    CompleteSetup(IDNO);
+    const std::vector<std::string> expected = PathsASetupWrites(Options.payload);
+    EXPECT_EQ(DifferingFiles(expected, Options.payload, ContentDir()), std::vector<std::string>{});
+    EXPECT_EQ(ReadBytes(ContentDir() + "\\notes.txt"), "mine");
+    EXPECT_EQ(ReadBytes(ContentDir() + "\\attack\\extra.jpg"), "mine too");
+    EXPECT_EQ(ListTree(ContentDir()).files.size(), kFilesOfAFullSetup + 2);
+    EXPECT_EQ(ReadSetting("SetCompleteRegular"), "1");
+    ExitWithButton();
+}
+
+}  // namespace

@@ -1,0 +1,144 @@
+// Window probes across processes: EnumWindows filtered by process, WM_GETTEXT with a time limit, posted clicks.
+#include "tests/e2e/ui_probe.h"
+
+#include <algorithm>
+#include <thread>
+
+#include "platform/win/text.h"
+
+namespace {
+
+constexpr UINT kAnswerTimeoutMs = 5000;
+
+// A program busy writing a file answers a sent message only at its next pump; a hung one never does.
+bool Ask(HWND window, UINT message, WPARAM wParam, LPARAM lParam, DWORD_PTR& result)
+{
+    return SendMessageTimeoutW(window, message, wParam, lParam, SMTO_BLOCK | SMTO_ABORTIFHUNG, kAnswerTimeoutMs,
+                               &result) != 0;
+}
+
+}  // namespace
+
+std::vector<HWND> TopLevelWindowsOf(DWORD processId)
+{
+    struct Search {
+        DWORD processId;
+        std::vector<HWND> found;
+    } search{processId, {}};
+    EnumWindows(
+        [](HWND window, LPARAM context) -> BOOL {
+            auto& s = *reinterpret_cast<Search*>(context);
+            DWORD owner = 0;
+            GetWindowThreadProcessId(window, &owner);
+            if (owner == s.processId)
+                s.found.push_back(window);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+HWND VisibleWindowOf(DWORD processId, const std::string& className)
+{
+    for (const HWND window : TopLevelWindowsOf(processId))
+        if (IsWindowVisible(window) && ClassOf(window) == className)
+            return window;
+    return nullptr;
+}
+
+std::string TextOf(HWND window)
+{
+    DWORD_PTR length = 0;
+    if (!Ask(window, WM_GETTEXTLENGTH, 0, 0, length))
+        return {};
+    std::wstring text(length + 1, L'\0');
+    DWORD_PTR copied = 0;
+    if (!Ask(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()), copied))
+        return {};
+    text.resize(std::min<std::size_t>(copied, length));
+    return Narrow(text);
+}
+
+std::string ClassOf(HWND window)
+{
+    wchar_t name[256] = {};
+    GetClassNameW(window, name, 256);
+    return Narrow(name);
+}
+
+std::string DescribeWindowsOf(DWORD processId)
+{
+    std::string description;
+    for (const HWND window : TopLevelWindowsOf(processId)) {
+        description += "\n  [" + ClassOf(window) + "] \"" + TextOf(window) + "\"";
+        description += IsWindowVisible(window) ? " visible" : " hidden";
+        if (!IsWindowEnabled(window))
+            description += " disabled";
+    }
+    return description.empty() ? "\n  (no windows)" : description;
+}
+
+void Click(HWND button)
+{
+    PostMessageW(button, BM_CLICK, 0, 0);
+}
+
+bool PressEscape(HWND window)
+{
+    SetForegroundWindow(window);
+    if (!WaitUntil([window] { return GetForegroundWindow() == window; }, 2s))
+        return false;
+    INPUT keys[2]{};
+    keys[0].type = INPUT_KEYBOARD;
+    keys[0].ki.wVk = VK_ESCAPE;
+    keys[0].ki.wScan = static_cast<WORD>(MapVirtualKeyW(VK_ESCAPE, MAPVK_VK_TO_VSC));
+    keys[1] = keys[0];
+    keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    return SendInput(2, keys, sizeof(INPUT)) == 2;
+}
+
+bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout,
+               std::chrono::milliseconds interval)
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        if (condition())
+            return true;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(interval);
+    }
+}
+
+BoxView ReadBox(HWND box)
+{
+    BoxView view;
+    view.window = box;
+    view.caption = TextOf(box);
+    for (HWND child = GetWindow(box, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+        const int id = GetDlgCtrlID(child);
+        const std::string kind = ClassOf(child);
+        if (id == 0xFFFF)
+            view.text = TextOf(child);
+        if (!IsWindowVisible(child))
+            continue;
+        if (kind == "Button") {
+            view.buttons[id] = TextOf(child);
+        } else if (kind == "Static" && (GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) {
+            DWORD_PTR icon = 0;
+            view.hasIcon = view.hasIcon || (Ask(child, STM_GETICON, 0, 0, icon) && icon != 0);
+        }
+    }
+    return view;
+}
+
+std::vector<HWND> VisibleBoxesOf(DWORD processId)
+{
+    std::vector<HWND> boxes;
+    for (const HWND window : TopLevelWindowsOf(processId))
+        if (IsWindowVisible(window) && ClassOf(window) == "#32770")
+            boxes.push_back(window);
+    // EnumWindows goes from the top of the z-order: the newest box comes first.
+    std::reverse(boxes.begin(), boxes.end());
+    return boxes;
+}

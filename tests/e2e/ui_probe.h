@@ -1,0 +1,45 @@
+// Looking at another process's windows as a user would: finding them, reading their texts and states, clicking.
+#pragma once
+
+#include <windows.h>
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+using namespace std::chrono_literals;
+
+// The top-level windows of the process, visible or not, in z-order.
+std::vector<HWND> TopLevelWindowsOf(DWORD processId);
+// The first visible top-level window of the process with that class; null when there is none.
+HWND VisibleWindowOf(DWORD processId, const std::string& className);
+
+// The window's text through WM_GETTEXT; empty when the window does not answer within a few seconds.
+std::string TextOf(HWND window);
+std::string ClassOf(HWND window);
+// What a test shows when something is missing: every top-level window of the process, class, caption, visibility.
+std::string DescribeWindowsOf(DWORD processId);
+
+// A click as the button itself makes it; posted, because a click that opens a modal box would hold a send.
+void Click(HWND button);
+// Brings the window to the front and presses Esc on the keyboard, as a user would; false when the window did not
+// come to the front or the key could not be sent.
+bool PressEscape(HWND window);
+
+// Polls condition every interval until it holds or timeout has passed; returns whether it held.
+bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout,
+               std::chrono::milliseconds interval = 5ms);
+
+// A message box or the question dialog as it shows: a top-level window of class "#32770".
+struct BoxView {
+    HWND window = nullptr;
+    std::string caption;
+    std::string text;                    // the static text, control id 0xFFFF
+    std::map<int, std::string> buttons;  // control id -> text, of the visible buttons
+    bool hasIcon = false;                // a visible icon control showing an icon
+};
+BoxView ReadBox(HWND box);
+// The visible boxes of the process, oldest first.
+std::vector<HWND> VisibleBoxesOf(DWORD processId);
