@@ -46,8 +46,8 @@ int wmain(int argc, wchar_t** argv)
         }
     }
     if (Options.program.empty() || Options.payload.empty() || Options.helpFolder.empty()) {
-        std::fprintf(stderr,
-                     "usage: e2e_tests --program=PATH --payload=DIR --help-folder=DIR [--screenshots=DIR] (Linux paths)\n");
+        std::fprintf(stderr, "usage: e2e_tests --program=PATH --payload=DIR --help-folder=DIR [--screenshots=DIR]\n"
+                             "(Linux paths)\n");
         return 2;
     }
     const char* language = std::getenv("TAVELOR_BENCH_LANGUAGE");

@@ -27,13 +27,33 @@ void WriteTextFile(const std::string& path, const std::string& text)
     std::ofstream(std::filesystem::path(Widen(path)), std::ios::binary) << text;
 }
 
-// The progress bar's upper limit; -1 when the window does not answer.
+// What the progress bar answers; -1 when it does not answer (the window has gone).
+int AskBar(HWND bar, UINT message, WPARAM wParam)
+{
+    DWORD_PTR answer = 0;
+    if (!SendMessageTimeoutW(bar, message, wParam, 0, SMTO_BLOCK, 5000, &answer))
+        return -1;
+    return static_cast<int>(answer);
+}
+
 int ProgressMaximum(HWND bar)
 {
-    DWORD_PTR maximum = 0;
-    if (!SendMessageTimeoutW(bar, PBM_GETRANGE, FALSE, 0, SMTO_BLOCK, 5000, &maximum))
-        return -1;
-    return static_cast<int>(maximum);
+    return AskBar(bar, PBM_GETRANGE, FALSE);
+}
+
+// Asked right after a click has been posted, this is answered by the same pump that dispatches the click: it tells
+// how far the run was when the click reached it.
+int ProgressPosition(HWND bar)
+{
+    return AskBar(bar, PBM_GETPOS, 0);
+}
+
+// How far the run was when a click reached the program, for failure reports.
+std::string WhenTheClickCame(int positionAtClick)
+{
+    if (positionAtClick >= 0 && positionAtClick < 550)
+        return "the click reached the program with the bar at " + std::to_string(positionAtClick) + " of 550";
+    return "the click came only after the run had ended: the run is too fast for this test";
 }
 
 class SetupRun : public EndToEnd {
@@ -114,6 +134,7 @@ TEST_F(SetupRun, CancelStopsTheRunAndRecordsNothingAndANewRunWritesEverything)
     Click(Button(kSetupButton));
     const HWND progress = AwaitProgressWindow();
     Click(GetDlgItem(progress, IDCANCEL));
+    const int positionAtClick = ProgressPosition(GetDlgItem(progress, 1101));
     ShotWhileShown(progress, "progress-window");
 
     const BoxView notice = AwaitBox("cancel-notice");
@@ -121,7 +142,7 @@ TEST_F(SetupRun, CancelStopsTheRunAndRecordsNothingAndANewRunWritesEverything)
         Answer(notice, IDOK);
         Answer(AwaitBox("question"), IDNO);
         ExitWithButton();
-        FAIL() << "the run completed before the Cancel click was dispatched: the run is too fast for this test";
+        FAIL() << "the run completed after a Cancel click; " << WhenTheClickCame(positionAtClick);
     }
     EXPECT_EQ(notice.caption, "Vorlakin Tavelor");
     EXPECT_EQ(notice.text, "セットアップが中断されました。");
@@ -153,8 +174,9 @@ TEST_F(SetupRun, ExitDuringARunEndsTheProgramWithoutAWord)
 {
     Start();
     Click(Button(kSetupButton));
-    AwaitProgressWindow();
+    const HWND progress = AwaitProgressWindow();
     Click(Button(kExitButton));
+    const int positionAtClick = ProgressPosition(GetDlgItem(progress, 1101));
 
     const DWORD id = Program().Id();
     std::vector<HWND> boxes;
@@ -162,7 +184,10 @@ TEST_F(SetupRun, ExitDuringARunEndsTheProgramWithoutAWord)
         boxes = VisibleBoxesOf(id);
         return !boxes.empty() || !Program().Running();
     }, kPatience);
-    ASSERT_TRUE(boxes.empty()) << "a box came up: \"" << ReadBox(boxes.front()).text << "\"";
+    if (!boxes.empty()) {
+        const BoxView box = AwaitBox("unexpected-box");
+        FAIL() << "a box came up after an Exit click: \"" << box.text << "\"; " << WhenTheClickCame(positionAtClick);
+    }
     ExpectProgramEnds();
     EXPECT_NE(ReadSetting("SetCompleteRegular"), "1");
     EXPECT_LT(ListTree(ContentDir()).files.size(), kFilesOfAFullSetup);

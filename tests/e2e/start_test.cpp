@@ -86,6 +86,12 @@ struct StartCase {
     std::optional<std::string> flagAfter;
 };
 
+// For the test's name in a failure report.
+void PrintTo(const StartCase& state, std::ostream* out)
+{
+    *out << state.name;
+}
+
 class StartState : public EndToEnd, public testing::WithParamInterface<StartCase> {};
 
 TEST_P(StartState, LaunchIsEnabledOnlyForACompletedSetupWhoseStartPageIsThere)
