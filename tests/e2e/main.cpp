@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 #include <cstdio>
 #include <string_view>
 
@@ -52,5 +54,11 @@ int wmain(int argc, wchar_t** argv)
     }
     const char* language = std::getenv("TAVELOR_BENCH_LANGUAGE");
     Options.language = language != nullptr ? language : "ja";
+    if (!Options.screenshots.empty()) {
+        // Only this run's pictures: none left over from tests that have since been renamed.
+        std::error_code ignored;
+        std::filesystem::remove_all(std::filesystem::path(Widen(Options.screenshots + "\\" + Options.language)),
+                                    ignored);
+    }
     return RUN_ALL_TESTS();
 }

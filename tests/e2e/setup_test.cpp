@@ -103,6 +103,7 @@ TEST_F(SetupRun, ToTheEndIntoAFolderNamedOutsideTheAnsiCodePage)
     EXPECT_EQ(question.caption, "確認");
     EXPECT_EQ(question.text, "\r今すぐTavelorを起動しますか？");
     EXPECT_EQ(question.buttons, kQuestionButtons);
+    EXPECT_TRUE(question.hasIcon);
     EXPECT_TRUE(IsEnabled(kLaunchButton)) << "Launch is enabled before the question is asked";
     Answer(question, IDYES);
 
