@@ -13,6 +13,7 @@
 #include "tests/wine/bench/shell_open_log.h"
 
 namespace fs = std::filesystem;
+using namespace std::chrono_literals;
 
 namespace {
 

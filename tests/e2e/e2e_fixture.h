@@ -15,7 +15,7 @@
 #include "tests/e2e/ui_probe.h"
 
 // How long anything the program does may take before a test gives up on it.
-constexpr std::chrono::milliseconds kPatience = 20s;
+constexpr std::chrono::milliseconds kPatience = std::chrono::seconds(20);
 
 // The main window's buttons by control id.
 constexpr int kSetupButton = 1001;

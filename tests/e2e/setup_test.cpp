@@ -97,6 +97,7 @@ TEST_F(SetupRun, ToTheEndIntoAFolderNamedOutsideTheAnsiCodePage)
     EXPECT_EQ(notice.buttons.size(), 1u);
     EXPECT_EQ(notice.buttons.count(IDOK), 1u);
     EXPECT_EQ(ReadSetting("SetCompleteRegular"), "1") << "recorded before the notice";
+    EXPECT_FALSE(IsEnabled(kLaunchButton)) << "Launch is enabled after the notice";
     Answer(notice, IDOK);
 
     const BoxView question = AwaitBox("question");

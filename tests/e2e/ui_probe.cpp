@@ -6,6 +6,8 @@
 
 #include "platform/win/text.h"
 
+using namespace std::chrono_literals;
+
 namespace {
 
 constexpr UINT kAnswerTimeoutMs = 5000;

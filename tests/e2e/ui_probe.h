@@ -9,8 +9,6 @@
 #include <string>
 #include <vector>
 
-using namespace std::chrono_literals;
-
 // The top-level windows of the process, visible or not, in z-order.
 std::vector<HWND> TopLevelWindowsOf(DWORD processId);
 // The first visible top-level window of the process with that class; null when there is none.
@@ -30,7 +28,7 @@ bool PressEscape(HWND window);
 
 // Polls condition every interval until it holds or timeout has passed; returns whether it held.
 bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout,
-               std::chrono::milliseconds interval = 5ms);
+               std::chrono::milliseconds interval = std::chrono::milliseconds(5));
 
 // A message box or the question dialog as it shows: a top-level window of class "#32770".
 struct BoxView {
