@@ -165,6 +165,16 @@ int wmain(int argc, wchar_t** argv)
             setupRun();
         }
     }
+    // What a run pays whatever it writes: its progress window made, shown and released.
+    std::vector<double> windowTimes;
+    for (int run = 0; run < runs; ++run)
+        windowTimes.push_back(Time([&] {
+            auto progress = ui.CreateProgressWindow();
+            progress->SetMin(0);
+            progress->SetMax(static_cast<int>(copies.size()));
+            progress->Show();
+            ui.ProcessMessages();
+        }));
     // What the run's once-per-file message pump costs by itself, with nothing to dispatch.
     const double pumps = Time([&] {
         for (std::size_t file = 0; file < copies.size(); ++file)
@@ -179,6 +189,7 @@ int wmain(int argc, wchar_t** argv)
     const double bare = Median(bareTimes);
     Report("setup run:", setup, copies.size(), totalBytes);
     Report("bare limit:", bare, copies.size(), totalBytes);
+    std::printf("progress window alone: median %.1f ms (made, shown, released)\n", Median(windowTimes) * 1000);
     std::printf("message pumps alone: %.1f ms (%zu empty pumps, %.0f us each)\n", pumps * 1000, copies.size(),
                 pumps * 1e6 / copies.size());
     std::printf("peak private memory: %.1f MB (payload %.1f MB, not copied)\n", memory.PeakPagefileUsage / 1e6,
