@@ -9,11 +9,9 @@
 #include <system_error>
 
 #include "platform/win/text.h"
-#include "platform/win/unique_handle.h"
 
 namespace {
 
-using File = UniqueHandle<HANDLE, CloseHandle>;
 
 // ITEM RCDATA "path": the path between the quotes.
 std::string QuotedPathOf(const std::string& line)
@@ -29,7 +27,7 @@ std::string QuotedPathOf(const std::string& line)
 
 std::vector<std::string> PathsASetupWrites(const std::string& payloadFolder)
 {
-    const std::optional<std::string> list = ReadBytes(payloadFolder + "\\files.txt");
+    const std::optional<std::string> list = ReadWholeFile(payloadFolder + "\\files.txt");
     if (!list)
         throw std::runtime_error("cannot read " + payloadFolder + "\\files.txt");
     std::vector<std::string> paths;
@@ -73,28 +71,13 @@ TreeListing ListTree(const std::string& folder)
     return listing;
 }
 
-std::optional<std::string> ReadBytes(const std::string& path)
-{
-    const HANDLE opened = CreateFileW(Widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (opened == INVALID_HANDLE_VALUE)
-        return std::nullopt;
-    const File file(opened);
-    std::string bytes;
-    char buffer[65536];
-    DWORD got = 0;
-    while (ReadFile(file.get(), buffer, sizeof buffer, &got, nullptr) && got > 0)
-        bytes.append(buffer, got);
-    return bytes;
-}
-
 std::vector<std::string> DifferingFiles(const std::vector<std::string>& paths, const std::string& source,
                                         const std::string& installed)
 {
     std::vector<std::string> differing;
     for (const std::string& path : paths) {
-        const std::optional<std::string> expected = ReadBytes(source + "\\" + path);
-        const std::optional<std::string> actual = ReadBytes(installed + "\\" + path);
+        const std::optional<std::string> expected = ReadWholeFile(source + "\\" + path);
+        const std::optional<std::string> actual = ReadWholeFile(installed + "\\" + path);
         if (!expected || !actual || *expected != *actual)
             differing.push_back(path);
     }

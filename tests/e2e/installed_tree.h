@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/wine/bench/whole_file.h"
+
 // The paths relative to the content folder ("attack\att01.jpg") that a full setup writes, read from the site's own
 // files.txt in payloadFolder: every line but the list itself and the files whose names begin with "_".
 std::vector<std::string> PathsASetupWrites(const std::string& payloadFolder);
@@ -16,9 +18,6 @@ struct TreeListing {
     std::vector<std::string> folders;
 };
 TreeListing ListTree(const std::string& folder);
-
-// The file's bytes; nullopt when it cannot be read.
-std::optional<std::string> ReadBytes(const std::string& path);
 
 // The relative paths, of those given, whose file under installed differs from its file under source or is missing.
 std::vector<std::string> DifferingFiles(const std::vector<std::string>& paths, const std::string& source,

@@ -232,8 +232,8 @@ TEST_F(SetupRun, ASecondRunRestoresEveryFileAndLeavesOtherFilesAlone)
     CompleteSetup(IDNO);
     const std::vector<std::string> expected = PathsASetupWrites(Options.payload);
     EXPECT_EQ(DifferingFiles(expected, Options.payload, ContentDir()), std::vector<std::string>{});
-    EXPECT_EQ(ReadBytes(ContentDir() + "\\notes.txt"), "mine");
-    EXPECT_EQ(ReadBytes(ContentDir() + "\\attack\\extra.jpg"), "mine too");
+    EXPECT_EQ(ReadWholeFile(ContentDir() + "\\notes.txt"), "mine");
+    EXPECT_EQ(ReadWholeFile(ContentDir() + "\\attack\\extra.jpg"), "mine too");
     EXPECT_EQ(ListTree(ContentDir()).files.size(), kFilesOfAFullSetup + 2);
     EXPECT_EQ(ReadSetting("SetCompleteRegular"), "1");
     ExitWithButton();

@@ -10,6 +10,7 @@
 
 #include "platform/win/text.h"
 #include "platform/win/unique_handle.h"
+#include "tests/wine/bench/whole_file.h"
 
 // A new, empty folder under the temporary folder, removed with everything in it when the object goes.
 class TestFolder {
@@ -41,22 +42,6 @@ private:
 
     std::string path_;
 };
-
-// The file's bytes; nullopt when it cannot be opened.
-inline std::optional<std::string> ReadWholeFile(const std::string& path)
-{
-    const HANDLE opened = CreateFileW(Widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (opened == INVALID_HANDLE_VALUE)
-        return std::nullopt;
-    const UniqueHandle<HANDLE, CloseHandle> file(opened);
-    std::string content;
-    char buffer[65536];
-    DWORD got = 0;
-    while (ReadFile(file.get(), buffer, sizeof buffer, &got, nullptr) && got > 0)
-        content.append(buffer, got);
-    return content;
-}
 
 // A Linux path as a Windows program under Wine reaches it: through drive Z:.
 inline std::string WinePathOf(const std::string& linuxPath)

@@ -7,26 +7,9 @@
 #include <thread>
 
 #include "platform/win/text.h"
-#include "platform/win/unique_handle.h"
+#include "tests/wine/bench/whole_file.h"
 
 namespace {
-
-using UniqueFile = UniqueHandle<HANDLE, CloseHandle>;
-
-std::string ReadWholeFile(const std::string& path)
-{
-    const HANDLE opened = CreateFileW(Widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (opened == INVALID_HANDLE_VALUE)
-        return {};
-    const UniqueFile file(opened);
-    std::string content;
-    char buffer[4096];
-    DWORD got = 0;
-    while (ReadFile(file.get(), buffer, sizeof buffer, &got, nullptr) && got > 0)
-        content.append(buffer, got);
-    return content;
-}
 
 // Only complete lines count: a recorder may be halfway through its write.
 std::vector<std::string> CompleteLines(const std::string& content)
@@ -57,7 +40,7 @@ std::vector<std::string> WaitForShellOpens(std::size_t count, std::chrono::milli
 {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     for (;;) {
-        std::vector<std::string> lines = CompleteLines(ReadWholeFile(ShellOpenLogPath()));
+        std::vector<std::string> lines = CompleteLines(ReadWholeFile(ShellOpenLogPath()).value_or(""));
         if (lines.size() >= count || std::chrono::steady_clock::now() >= deadline)
             return lines;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));

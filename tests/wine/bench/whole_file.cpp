@@ -1,0 +1,22 @@
+// Reading a whole file in a test.
+#include "tests/wine/bench/whole_file.h"
+
+#include <windows.h>
+
+#include "platform/win/text.h"
+#include "platform/win/unique_handle.h"
+
+std::optional<std::string> ReadWholeFile(const std::string& path)
+{
+    const HANDLE opened = CreateFileW(Widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (opened == INVALID_HANDLE_VALUE)
+        return std::nullopt;
+    const UniqueHandle<HANDLE, CloseHandle> file(opened);
+    std::string content;
+    char buffer[65536];
+    DWORD got = 0;
+    while (ReadFile(file.get(), buffer, sizeof buffer, &got, nullptr) && got > 0)
+        content.append(buffer, got);
+    return content;
+}
