@@ -1,4 +1,4 @@
-// Test helpers for the Windows layer's tests: a fresh folder per test, whole-file reads, Linux paths seen from Wine.
+// Support for the Windows layer's tests: a fresh folder per test, whole-file reads, Linux paths seen from Wine.
 #pragma once
 
 #include <windows.h>
