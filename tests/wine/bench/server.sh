@@ -27,13 +27,27 @@ start)
         echo "server.sh: no template prefix at $template; build the wine_bench target first" >&2
         exit 1
     fi
-    stop_server
-    rm -rf "$WINEPREFIX"
-    cp -a "$template" "$WINEPREFIX"
-    cp "$recorder" "$WINEPREFIX/drive_c/bench/shell-open-recorder.exe"
-    # A server started in the background keeps every inherited stream open, so none may be a pipe to ctest.
-    wineserver -p </dev/null >/dev/null 2>&1
-    "$wine" wineboot </dev/null >/dev/null 2>&1
+    # A server started in the background keeps every inherited stream open, so none may be a pipe to ctest:
+    # what the steps say goes to a file, shown when the start fails.
+    log="$WINEPREFIX.start.log"
+    start_prefix()
+    {
+        stop_server
+        rm -rf "$WINEPREFIX"
+        cp -a "$template" "$WINEPREFIX"
+        cp "$recorder" "$WINEPREFIX/drive_c/bench/shell-open-recorder.exe"
+        wineserver -p </dev/null >>"$log" 2>&1 && "$wine" wineboot </dev/null >>"$log" 2>&1
+    }
+    : >"$log"
+    # A second try from scratch: a server of an earlier run may still have been on its way out.
+    if ! start_prefix; then
+        echo "server.sh: first start failed, trying once more" >>"$log"
+        if ! start_prefix; then
+            echo "server.sh: the bench prefix did not start:" >&2
+            cat "$log" >&2
+            exit 1
+        fi
+    fi
     ;;
 stop)
     stop_server
