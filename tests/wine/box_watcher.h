@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <gtest/gtest.h>
+
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -46,6 +48,21 @@ inline std::string ClassOf(HWND window)
     wchar_t buffer[256] = {};
     GetClassNameW(window, buffer, 256);
     return Narrow(buffer);
+}
+
+// The program's windows as the designer set them: the client size given, a fixed single border, the system menu
+// and the minimise box only.
+inline void ExpectDesignersFrame(HWND window, LONG clientWidth, LONG clientHeight)
+{
+    RECT client{};
+    GetClientRect(window, &client);
+    EXPECT_EQ(client.right, clientWidth);
+    EXPECT_EQ(client.bottom, clientHeight);
+    const LONG style = GetWindowLongW(window, GWL_STYLE);
+    EXPECT_TRUE(style & WS_SYSMENU);
+    EXPECT_TRUE(style & WS_MINIMIZEBOX);
+    EXPECT_FALSE(style & WS_MAXIMIZEBOX);
+    EXPECT_FALSE(style & WS_THICKFRAME);
 }
 
 class BoxWatcher {

@@ -137,15 +137,7 @@ TEST_F(MainWindowTest, WindowIsTheDesignersSizeCaptionAndStyleCentredOnTheScreen
     const HWND window = form.Handle();
     EXPECT_EQ(ClassOf(window), "TForm1");
     EXPECT_EQ(WindowTextOf(window), "Vorlakin Tavelor");
-    RECT client{};
-    GetClientRect(window, &client);
-    EXPECT_EQ(client.right, 402);
-    EXPECT_EQ(client.bottom, 405);
-    const LONG style = GetWindowLongW(window, GWL_STYLE);
-    EXPECT_TRUE(style & WS_SYSMENU);
-    EXPECT_TRUE(style & WS_MINIMIZEBOX);
-    EXPECT_FALSE(style & WS_MAXIMIZEBOX);
-    EXPECT_FALSE(style & WS_THICKFRAME);
+    ExpectDesignersFrame(window, 402, 405);
     EXPECT_FALSE(GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_TOPMOST);
     EXPECT_EQ(GetClassLongPtrW(window, GCLP_HBRBACKGROUND), static_cast<ULONG_PTR>(COLOR_BTNFACE + 1));
     RECT frame{};

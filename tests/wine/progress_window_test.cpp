@@ -13,13 +13,6 @@
 
 namespace {
 
-RECT ClientRectOf(HWND window)
-{
-    RECT client{};
-    GetClientRect(window, &client);
-    return client;
-}
-
 // A control's place within its parent's client area: left, top, width, height.
 std::array<LONG, 4> PlaceOf(HWND control)
 {
@@ -53,14 +46,7 @@ TEST_F(ProgressWindowTest, WindowIsTheDesignersSizeCaptionAndStyle)
     const HWND window = form.Handle();
     EXPECT_EQ(ClassOf(window), "TForm3");
     EXPECT_EQ(WindowTextOf(window), "セットアップ中");
-    const RECT client = ClientRectOf(window);
-    EXPECT_EQ(client.right, 288);
-    EXPECT_EQ(client.bottom, 79);
-    const LONG style = GetWindowLongW(window, GWL_STYLE);
-    EXPECT_TRUE(style & WS_SYSMENU);
-    EXPECT_TRUE(style & WS_MINIMIZEBOX);
-    EXPECT_FALSE(style & WS_MAXIMIZEBOX);
-    EXPECT_FALSE(style & WS_THICKFRAME);
+    ExpectDesignersFrame(window, 288, 79);
     EXPECT_TRUE(GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_TOPMOST);
     EXPECT_FALSE(IsWindowVisible(window));  // until the run shows it
 
