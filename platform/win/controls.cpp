@@ -33,35 +33,34 @@ UniqueBitmap LoadGlyph(const char* name)
     BITMAP size{};
     GetObjectW(source.get(), sizeof(size), &size);
 
-    const HDC screen = GetDC(nullptr);
-    UniqueBitmap glyph(CreateCompatibleBitmap(screen, size.bmWidth, size.bmHeight));
-    const HDC from = CreateCompatibleDC(screen);
-    const HDC to = CreateCompatibleDC(screen);
-    ReleaseDC(nullptr, screen);
-    const HGDIOBJ oldFrom = SelectObject(from, source.get());
-    const HGDIOBJ oldTo = SelectObject(to, glyph.get());
+    const WindowDc screen(nullptr);
+    UniqueBitmap glyph(CreateCompatibleBitmap(screen.get(), size.bmWidth, size.bmHeight));
+    const MemoryDc from(CreateCompatibleDC(screen.get()));
+    const MemoryDc to(CreateCompatibleDC(screen.get()));
+    const Selection sourceIn(from.get(), source.get());
+    const Selection glyphIn(to.get(), glyph.get());
 
     // Copied pixel by pixel rather than recoloured in place: the face colour need not be in the glyph's palette.
-    const COLORREF transparent = GetPixel(from, 0, size.bmHeight - 1);
+    const COLORREF transparent = GetPixel(from.get(), 0, size.bmHeight - 1);
     const COLORREF face = GetSysColor(COLOR_BTNFACE);
     for (int y = 0; y < size.bmHeight; ++y)
         for (int x = 0; x < size.bmWidth; ++x) {
-            const COLORREF pixel = GetPixel(from, x, y);
-            SetPixel(to, x, y, pixel == transparent ? face : pixel);
+            const COLORREF pixel = GetPixel(from.get(), x, y);
+            SetPixel(to.get(), x, y, pixel == transparent ? face : pixel);
         }
-
-    SelectObject(from, oldFrom);
-    SelectObject(to, oldTo);
-    DeleteDC(from);
-    DeleteDC(to);
     return glyph;
+}
+
+std::string WindowText(HWND window)
+{
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+    return Narrow(text);
 }
 
 std::string Control::Text() const
 {
-    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(hwnd_)) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(GetWindowTextW(hwnd_, text.data(), static_cast<int>(text.size()))));
-    return Narrow(text);
+    return WindowText(hwnd_);
 }
 
 void Control::CreateChild(HWND parent, const wchar_t* className, const std::string& text, DWORD style, int id,

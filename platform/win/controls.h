@@ -7,10 +7,7 @@
 
 #include <string>
 
-#include "platform/win/unique_handle.h"
-
-using UniqueFont = UniqueHandle<HFONT, &DeleteObject>;
-using UniqueBitmap = UniqueHandle<HBITMAP, &DeleteObject>;
+#include "platform/win/gdi_objects.h"
 
 // Place and size in pixels within the parent's client area, in the order the window designer lists them.
 struct Bounds {
@@ -29,6 +26,9 @@ HFONT FormFont();
 UniqueBitmap LoadBitmapResource(const char* name);
 // A button glyph: the bitmap with every pixel of its bottom-left pixel's colour turned into the button face.
 UniqueBitmap LoadGlyph(const char* name);
+
+// The window's text, read in its own thread.
+std::string WindowText(HWND window);
 
 // A child control; its window is destroyed with the parent, so the wrapper owns nothing.
 class Control {

@@ -8,6 +8,7 @@
 #include "platform/win/application.h"
 #include "platform/win/controls.h"
 #include "platform/win/text.h"
+#include "platform/win/window.h"
 
 namespace {
 
@@ -63,14 +64,6 @@ constexpr WORD kButtonAtom = 0x0080;
 constexpr WORD kStaticAtom = 0x0082;
 constexpr int kIconSize = 32;
 
-std::wstring WindowText(HWND window)
-{
-    const int length = GetWindowTextLengthW(window);
-    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), length + 1)));
-    return text;
-}
-
 SIZE TextSize(HDC dc, const std::wstring& text, UINT format, int wrapWidth = 0)
 {
     RECT bounds{0, 0, wrapWidth, 0};
@@ -89,8 +82,9 @@ void LayOut(HWND dialog)
         SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(FormFont()), FALSE);
     SendMessageW(icon, STM_SETICON, reinterpret_cast<WPARAM>(LoadIconW(nullptr, MAKEINTRESOURCEW(32514))), 0);
 
-    const HDC dc = GetDC(dialog);
-    const HGDIOBJ oldFont = SelectObject(dc, FormFont());
+    const WindowDc window(dialog);
+    const HDC dc = window.get();
+    const Selection font(dc, FormFont());
     const std::wstring alphabet = L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
     SIZE letters{};
     GetTextExtentPoint32W(dc, alphabet.c_str(), static_cast<int>(alphabet.size()), &letters);
@@ -105,11 +99,9 @@ void LayOut(HWND dialog)
     const int buttonSpacing = MulDiv(4, unitX, 4);
     int buttonWidth = MulDiv(50, unitX, 4);
     for (const HWND button : buttons)
-        buttonWidth = std::max<int>(buttonWidth, TextSize(dc, WindowText(button), DT_SINGLELINE).cx + 8);
-    const SIZE textSize = TextSize(dc, WindowText(text), DT_EXPANDTABS | DT_WORDBREAK | DT_NOPREFIX,
+        buttonWidth = std::max<int>(buttonWidth, TextSize(dc, Widen(WindowText(button)), DT_SINGLELINE).cx + 8);
+    const SIZE textSize = TextSize(dc, Widen(WindowText(text)), DT_EXPANDTABS | DT_WORDBREAK | DT_NOPREFIX,
                                    GetSystemMetrics(SM_CXSCREEN) / 2);
-    SelectObject(dc, oldFont);
-    ReleaseDC(dialog, dc);
 
     const int iconTextWidth = kIconSize + horzSpacing + textSize.cx;
     const int iconTextHeight = std::max<int>(kIconSize, textSize.cy);
@@ -125,13 +117,9 @@ void LayOut(HWND dialog)
         x += buttonWidth + buttonSpacing;
     }
 
-    RECT frame{0, 0, clientWidth, clientHeight};
-    AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongPtrW(dialog, GWL_STYLE)), FALSE,
-                       static_cast<DWORD>(GetWindowLongPtrW(dialog, GWL_EXSTYLE)));
-    const int width = frame.right - frame.left;
-    const int height = frame.bottom - frame.top;
-    MoveWindow(dialog, (GetSystemMetrics(SM_CXSCREEN) - width) / 2, (GetSystemMetrics(SM_CYSCREEN) - height) / 2,
-               width, height, FALSE);
+    const RECT frame = CentredFrame(clientWidth, clientHeight, static_cast<DWORD>(GetWindowLongPtrW(dialog, GWL_STYLE)),
+                                    static_cast<DWORD>(GetWindowLongPtrW(dialog, GWL_EXSTYLE)));
+    MoveWindow(dialog, frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top, FALSE);
 }
 
 INT_PTR CALLBACK ConfirmationProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) noexcept

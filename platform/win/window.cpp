@@ -49,6 +49,17 @@ HWND FirstTabStop(HWND parent)
 
 }  // namespace
 
+RECT CentredFrame(int clientWidth, int clientHeight, DWORD style, DWORD exStyle)
+{
+    RECT frame{0, 0, clientWidth, clientHeight};
+    AdjustWindowRectEx(&frame, style, FALSE, exStyle);
+    const int width = frame.right - frame.left;
+    const int height = frame.bottom - frame.top;
+    const int left = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
+    const int top = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
+    return {left, top, left + width, top + height};
+}
+
 Window::~Window()
 {
     if (hwnd_ == nullptr)
@@ -88,14 +99,10 @@ void Window::Create(const Design& design)
 {
     const std::wstring className = Widen(design.className);
     RegisterOnce(className, &Window::WindowProc);
-    RECT bounds{0, 0, design.clientWidth, design.clientHeight};
-    AdjustWindowRectEx(&bounds, design.style, FALSE, design.exStyle);
-    const int width = bounds.right - bounds.left;
-    const int height = bounds.bottom - bounds.top;
-    const int left = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
-    const int top = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
-    CreateWindowExW(design.exStyle, className.c_str(), Widen(design.caption).c_str(), design.style, left, top, width,
-                    height, design.owner, nullptr, GetModuleHandleW(nullptr), this);
+    const RECT frame = CentredFrame(design.clientWidth, design.clientHeight, design.style, design.exStyle);
+    CreateWindowExW(design.exStyle, className.c_str(), Widen(design.caption).c_str(), design.style, frame.left,
+                    frame.top, frame.right - frame.left, frame.bottom - frame.top, design.owner, nullptr,
+                    GetModuleHandleW(nullptr), this);
     if (hwnd_ == nullptr)
         throw std::runtime_error("CreateWindowExW failed for " + std::string(design.className));
 }

@@ -6,6 +6,9 @@
 
 #include <string>
 
+// The frame of a window whose client area of the given size is centred on the screen.
+RECT CentredFrame(int clientWidth, int clientHeight, DWORD style, DWORD exStyle);
+
 class Window {
 public:
     Window(const Window&) = delete;

@@ -4,18 +4,11 @@
 #include <cstring>
 
 #include "platform/win/text.h"
+#include "platform/win/gdi_objects.h"
 #include "platform/win/unique_handle.h"
 
 namespace {
 
-void ReleaseScreenDc(HDC dc)
-{
-    ReleaseDC(nullptr, dc);
-}
-
-using ScreenDc = UniqueHandle<HDC, ReleaseScreenDc>;
-using MemoryDc = UniqueHandle<HDC, DeleteDC>;
-using Bitmap = UniqueHandle<HBITMAP, DeleteObject>;
 using File = UniqueHandle<HANDLE, CloseHandle>;
 
 RECT AreaOf(HWND window)
@@ -62,20 +55,22 @@ ScreenPicture CaptureScreen(HWND window)
     if (width <= 0 || height <= 0)
         return {};
 
-    const ScreenDc screen(GetDC(nullptr));
+    const WindowDc screen(nullptr);
     const MemoryDc memory(CreateCompatibleDC(screen.get()));
-    if (!screen || !memory)
+    if (!screen.get() || !memory)
         return {};
     BITMAPINFO info{};
     info.bmiHeader = HeaderOf(width, height);
     void* bits = nullptr;
-    const Bitmap dib(CreateDIBSection(screen.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    const UniqueBitmap dib(CreateDIBSection(screen.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
     if (!dib)
         return {};
-    const HGDIOBJ old = SelectObject(memory.get(), dib.get());
-    const bool copied = BitBlt(memory.get(), 0, 0, width, height, screen.get(), picture.area.left,
-                               picture.area.top, SRCCOPY | CAPTUREBLT);
-    SelectObject(memory.get(), old);
+    bool copied = false;
+    {
+        const Selection dibIn(memory.get(), dib.get());
+        copied = BitBlt(memory.get(), 0, 0, width, height, screen.get(), picture.area.left, picture.area.top,
+                        SRCCOPY | CAPTUREBLT);
+    }
     GdiFlush();
     if (!copied)
         return {};

@@ -123,11 +123,11 @@ TEST_F(DialogsTest, ConfirmationDialogLaysTheButtonsOutSideBySideBelowTheTextAnd
     EXPECT_LT(icon.right, text.left);
     // The leading CR makes an empty first line: the text is two lines high.
     RECT oneLine{};
-    const HDC dc = GetDC(nullptr);
-    const HGDIOBJ old = SelectObject(dc, FormFont());
-    DrawTextW(dc, L"今", 1, &oneLine, DT_CALCRECT | DT_SINGLELINE);
-    SelectObject(dc, old);
-    ReleaseDC(nullptr, dc);
+    {
+        const WindowDc screen(nullptr);
+        const Selection font(screen.get(), FormFont());
+        DrawTextW(screen.get(), L"今", 1, &oneLine, DT_CALCRECT | DT_SINGLELINE);
+    }
     EXPECT_EQ(text.bottom - text.top, 2 * (oneLine.bottom - oneLine.top));
 
     EXPECT_EQ(yes.top, no.top);
