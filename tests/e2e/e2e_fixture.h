@@ -12,7 +12,7 @@
 
 #include "tests/e2e/program.h"
 #include "tests/e2e/screenshot.h"
-#include "tests/e2e/ui_probe.h"
+#include "tests/wine/bench/window_probe.h"
 
 // How long anything the program does may take before a test gives up on it.
 constexpr std::chrono::milliseconds kPatience = std::chrono::seconds(20);

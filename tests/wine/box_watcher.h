@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -14,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/win/text.h"
+#include "tests/wine/bench/window_probe.h"
 
 // What a box showed when it came up.
 struct SeenBox {
@@ -35,20 +36,6 @@ struct BoxAnswer {
 inline BoxAnswer ClickOn(int id) { return {BoxAnswer::Kind::Click, id}; }
 inline BoxAnswer PressKey(int virtualKey) { return {BoxAnswer::Kind::Key, virtualKey}; }
 inline BoxAnswer CloseBox() { return {BoxAnswer::Kind::Close, 0}; }
-
-inline std::string WindowTextOf(HWND window)
-{
-    wchar_t buffer[1024] = {};
-    GetWindowTextW(window, buffer, 1024);
-    return Narrow(buffer);
-}
-
-inline std::string ClassOf(HWND window)
-{
-    wchar_t buffer[256] = {};
-    GetClassNameW(window, buffer, 256);
-    return Narrow(buffer);
-}
 
 // The program's windows as the designer set them: the client size given, a fixed single border, the system menu
 // and the minimise box only.
@@ -93,38 +80,21 @@ private:
             thread_.join();
     }
 
-    struct BoxSearch {
-        const std::vector<HWND>* done;
-        HWND found = nullptr;
-    };
-
-    // A visible "#32770" window of this process that has not been answered yet.
-    static BOOL CALLBACK IsNewBox(HWND window, LPARAM context)
+    // The newest visible "#32770" window of this process that has not been answered yet.
+    static HWND FindBox(const std::vector<HWND>& done)
     {
-        auto& search = *reinterpret_cast<BoxSearch*>(context);
-        DWORD process = 0;
-        GetWindowThreadProcessId(window, &process);
-        if (process != GetCurrentProcessId() || !IsWindowVisible(window) || ClassOf(window) != "#32770")
-            return TRUE;
-        for (const HWND old : *search.done)
-            if (old == window)
-                return TRUE;
-        search.found = window;
-        return FALSE;
-    }
-
-    HWND FindBox(const std::vector<HWND>& done) const
-    {
-        BoxSearch search{&done};
-        EnumWindows(&IsNewBox, reinterpret_cast<LPARAM>(&search));
-        return search.found;
+        const std::vector<HWND> boxes = VisibleBoxesOf(GetCurrentProcessId());
+        for (auto box = boxes.rbegin(); box != boxes.rend(); ++box)
+            if (std::find(done.begin(), done.end(), *box) == done.end())
+                return *box;
+        return nullptr;
     }
 
     SeenBox Read(HWND box) const
     {
         SeenBox seen;
         seen.className = ClassOf(box);
-        seen.caption = WindowTextOf(box);
+        seen.caption = TextOf(box);
         seen.owner = GetWindow(box, GW_OWNER);
         seen.ownerEnabled = seen.owner == nullptr || IsWindowEnabled(seen.owner);
         for (HWND child = GetWindow(box, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
@@ -134,11 +104,11 @@ private:
             const std::string kind = ClassOf(child);
             const LONG style = GetWindowLongW(child, GWL_STYLE);
             if (kind == "Button")
-                seen.buttons[id] = WindowTextOf(child);
+                seen.buttons[id] = TextOf(child);
             else if (kind == "Static" && (style & SS_TYPEMASK) == SS_ICON)
                 seen.icon = reinterpret_cast<HICON>(SendMessageW(child, STM_GETICON, 0, 0));
             if (id == 0xFFFF)
-                seen.text = WindowTextOf(child);
+                seen.text = TextOf(child);
         }
         return seen;
     }

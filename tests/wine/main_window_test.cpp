@@ -10,6 +10,7 @@
 #include "installer/setup_run.h"
 #include "platform/fake/fake_platform.h"
 #include "platform/win/application.h"
+#include "platform/win/text.h"
 #include "platform/win/user_interface_win.h"
 #include "state/install_state.h"
 #include "tests/wine/box_watcher.h"
@@ -125,7 +126,7 @@ TEST_F(MainWindowTest, ControlsAreWhereTheDesignerPutThemWithTheirTexts)
         const HWND control = GetDlgItem(form.Handle(), row.id);
         ASSERT_NE(control, nullptr);
         EXPECT_EQ(ClassOf(control), row.className);
-        EXPECT_EQ(WindowTextOf(control), row.text);
+        EXPECT_EQ(TextOf(control), row.text);
         EXPECT_EQ(PlaceOf(control), row.place);
     }
     EXPECT_EQ(TForm1::kBitBtn5, IDCANCEL);
@@ -136,7 +137,7 @@ TEST_F(MainWindowTest, WindowIsTheDesignersSizeCaptionAndStyleCentredOnTheScreen
     TForm1 form(os);
     const HWND window = form.Handle();
     EXPECT_EQ(ClassOf(window), "TForm1");
-    EXPECT_EQ(WindowTextOf(window), "Vorlakin Tavelor");
+    EXPECT_EQ(TextOf(window), "Vorlakin Tavelor");
     ExpectDesignersFrame(window, 402, 405);
     EXPECT_FALSE(GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_TOPMOST);
     EXPECT_EQ(GetClassLongPtrW(window, GCLP_HBRBACKGROUND), static_cast<ULONG_PTR>(COLOR_BTNFACE + 1));

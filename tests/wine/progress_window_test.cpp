@@ -45,7 +45,7 @@ TEST_F(ProgressWindowTest, WindowIsTheDesignersSizeCaptionAndStyle)
 {
     const HWND window = form.Handle();
     EXPECT_EQ(ClassOf(window), "TForm3");
-    EXPECT_EQ(WindowTextOf(window), "セットアップ中");
+    EXPECT_EQ(TextOf(window), "セットアップ中");
     ExpectDesignersFrame(window, 288, 79);
     EXPECT_TRUE(GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_TOPMOST);
     EXPECT_FALSE(IsWindowVisible(window));  // until the run shows it
@@ -65,7 +65,7 @@ TEST_F(ProgressWindowTest, ControlsAreWhereTheDesignerPutThem)
     EXPECT_EQ(ClassOf(bar), "msctls_progress32");
     EXPECT_EQ(PlaceOf(bar), (std::array<LONG, 4>{8, 19, 273, 16}));
     EXPECT_EQ(ClassOf(cancel), "Button");
-    EXPECT_EQ(WindowTextOf(cancel), "キャンセル");
+    EXPECT_EQ(TextOf(cancel), "キャンセル");
     EXPECT_EQ(PlaceOf(cancel), (std::array<LONG, 4>{107, 47, 75, 25}));
     EXPECT_EQ(TForm3::kBitBtn1, IDCANCEL);
 }

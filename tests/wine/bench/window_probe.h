@@ -1,4 +1,4 @@
-// Looking at another process's windows as a user would: finding them, reading their texts and states, clicking.
+// Looking at windows as a user would, in another process or from another thread of this one: finding them, reading their texts and states, clicking.
 #pragma once
 
 #include <windows.h>
