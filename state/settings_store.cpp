@@ -60,10 +60,9 @@ std::string SettingsStore::ReadString(const std::string& section, const std::str
     return value->text.substr(0, value->text.find('\0'));
 }
 
+// A missing section or value reads as empty text, which is no number either.
 int SettingsStore::ReadInteger(const std::string& section, const std::string& name, int fallback)
 {
-    if (!registry_.QueryValue(SectionPath(section), name))
-        return fallback;
     return ParseDecimal(ReadString(section, name, {})).value_or(fallback);
 }
 

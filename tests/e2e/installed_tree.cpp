@@ -12,7 +12,6 @@
 
 namespace {
 
-
 // ITEM RCDATA "path": the path between the quotes.
 std::string QuotedPathOf(const std::string& line)
 {
