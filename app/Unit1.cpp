@@ -95,7 +95,7 @@ void TForm1::BitBtn1Click()
 
 void TForm1::BitBtn3Click()
 {
-    OpenStartPage(platform_, ContentRoot + "正規版\\");
+    OpenStartPage(platform_, ContentDir());
 }
 
 void TForm1::BitBtn4Click()

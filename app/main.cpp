@@ -11,22 +11,24 @@
 #include "platform/win/shell_win.h"
 #include "platform/win/user_interface_win.h"
 
-// The command line is not read.
+// The command line is not read. The title comes first, so that even an error before the main window exists is
+// reported in a box captioned with it.
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
 {
-    WinEnvironment environment;
-    WinRegistry registry;
-    WinFileSystem files;
-    WinPayload payload;
-    WinUserInterface ui;
-    WinShell shell([] { return Application.MainWindow(); });
-    Platform platform{environment, registry, files, payload, ui, shell};
-
-    Application.Initialize();
     Application.SetTitle("Vorlakin Tavelor");
-    TForm1 Form1(platform);
-    Application.SetMainWindow(Form1.Handle());
-    Form1.Show();
-    Application.Run();
-    return 0;
+    return Application.Execute([] {
+        WinEnvironment environment;
+        WinRegistry registry;
+        WinFileSystem files;
+        WinPayload payload;
+        WinUserInterface ui;
+        WinShell shell([] { return Application.MainWindow(); });
+        Platform platform{environment, registry, files, payload, ui, shell};
+
+        Application.Initialize();
+        TForm1 Form1(platform);
+        Application.SetMainWindow(Form1.Handle());
+        Form1.Show();
+        Application.Run();
+    });
 }

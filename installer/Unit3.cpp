@@ -1,10 +1,7 @@
 // The progress window of a setup run.
 #include "installer/Unit3.h"
 
-#include <algorithm>
-
 #include "installer/setup_run.h"
-#include "platform/app_error.h"
 
 TForm3::TForm3(HWND owner)
 {
@@ -16,7 +13,7 @@ void TForm3::OnCreate()
 {
     ProgressBar1.Create(Handle(), kProgressBar1, {8, 19, 273, 16});
     BitBtn1.Create(Handle(), kBitBtn1, "キャンセル", {107, 47, 75, 25});
-    ProgressBar1.SetRange(min_, max_);
+    DrawRange();
 }
 
 void TForm3::OnCommand(int id, int code, HWND)
@@ -35,25 +32,22 @@ void TForm3::BitBtn1Click()
     SetupCancelled = 1;
 }
 
-void TForm3::SetRange(int min, int max)
+void TForm3::DrawRange()
 {
-    if (max < min)
-        throw AppError(FormatText("プロパティ %s の範囲を超えています", "TProgressBar"));
-    min_ = min;
-    max_ = max;
-    ProgressBar1.SetRange(min_, max_);
-    position_ = std::clamp(position_, min_, max_);
-    ProgressBar1.SetPosition(position_);
+    ProgressBar1.SetRange(range_.Min(), range_.Max());
+    ProgressBar1.SetPosition(range_.Position());
 }
 
 void TForm3::SetMin(int value)
 {
-    SetRange(value, max_);
+    range_.SetMin(value);
+    DrawRange();
 }
 
 void TForm3::SetMax(int value)
 {
-    SetRange(min_, value);
+    range_.SetMax(value);
+    DrawRange();
 }
 
 // The run moves the bar once per file, hundreds of times a second; the control repaints at once on every move, which
@@ -61,17 +55,17 @@ void TForm3::SetMax(int value)
 // range, while Position() always answers the position that was set.
 void TForm3::SetPosition(int value)
 {
-    position_ = std::clamp(value, min_, max_);
+    range_.SetPosition(value);
     const ULONGLONG now = GetTickCount64();
-    if (position_ == min_ || position_ == max_ || now - shownAt_ >= kRedrawInterval) {
-        ProgressBar1.SetPosition(position_);
+    if (range_.AtEnd() || now - shownAt_ >= kRedrawInterval) {
+        ProgressBar1.SetPosition(range_.Position());
         shownAt_ = now;
     }
 }
 
 int TForm3::Position() const
 {
-    return position_;
+    return range_.Position();
 }
 
 void TForm3::Show()

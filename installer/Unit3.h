@@ -1,6 +1,7 @@
 // The setup run's progress window Form3: a bar and a Cancel button, kept on top of the other windows.
 #pragma once
 
+#include "installer/progress_range.h"
 #include "platform/user_interface.h"
 #include "platform/win/controls.h"
 #include "platform/win/window.h"
@@ -38,12 +39,11 @@ protected:
     void OnClose() override;
 
 private:
-    void SetRange(int min, int max);
+    // Shows the whole range and position on the bar control.
+    void DrawRange();
 
     static constexpr ULONGLONG kRedrawInterval = 40;  // milliseconds
 
-    int min_ = 0;
-    int max_ = 100;
-    int position_ = 0;
+    ProgressRange range_;
     ULONGLONG shownAt_ = 0;
 };

@@ -79,7 +79,7 @@ void RunSetup(Platform& os, const std::function<void()>& onComplete)
     }
     progress.reset();
 
-    SettingsStore(os.registry).WriteInteger(kSettingsSection, "SetCompleteRegular", 1);
+    SettingsStore(os.registry).WriteInteger(kSettingsSection, kSetCompleteRegular, 1);
     os.ui.ShowNotice("セットアップが完了しました。", NoticeIcon::None);
     onComplete();
     if (os.ui.AskYesNo("\r今すぐTavelorを起動しますか？"))

@@ -11,3 +11,43 @@ std::string FormatText(std::string_view pattern, std::string_view arg)
     text += pattern.substr(at + 2);
     return text;
 }
+
+AppError FileCreationError(std::string_view path)
+{
+    return AppError(FormatText("ファイル %s を作成できません", path));
+}
+
+AppError StreamWriteError()
+{
+    return AppError("ストリームへの書き込みエラー");
+}
+
+AppError ResourceNotFoundError(std::string_view name)
+{
+    return AppError(FormatText("%s リソースが見つかりません", name));
+}
+
+AppError KeyCreationError(std::string_view path)
+{
+    return AppError(FormatText("キー %s を作成できません", path));
+}
+
+AppError SetDataError(std::string_view name)
+{
+    return AppError(FormatText("'%s' にデータを設定できません", name));
+}
+
+AppError InvalidDataTypeError(std::string_view name)
+{
+    return AppError(FormatText("'%s' のデータ型が不正です", name));
+}
+
+AppError PropertyRangeError(std::string_view property)
+{
+    return AppError(FormatText("プロパティ %s の範囲を超えています", property));
+}
+
+AppError WindowCreationError()
+{
+    return AppError("ウィンドウを作成できません");
+}

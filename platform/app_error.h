@@ -12,3 +12,21 @@ public:
 
 // The program's error texts are fixed patterns with one "%s"; this fills it in.
 std::string FormatText(std::string_view pattern, std::string_view arg);
+
+// Every error the program raises, each text written once, for the Windows layer and the fakes alike.
+// A file that cannot be created or replaced, with its path.
+AppError FileCreationError(std::string_view path);
+// A write that did not take every byte (a full disk).
+AppError StreamWriteError();
+// No payload item of that name.
+AppError ResourceNotFoundError(std::string_view name);
+// A registry key that cannot be opened or created, with its path.
+AppError KeyCreationError(std::string_view path);
+// A registry value that cannot be stored, with its name.
+AppError SetDataError(std::string_view name);
+// A registry value that holds data of a type other than a string, with its name.
+AppError InvalidDataTypeError(std::string_view name);
+// A control property set outside its allowed values, with the control's class.
+AppError PropertyRangeError(std::string_view property);
+// A window or control that the system refused to create.
+AppError WindowCreationError();

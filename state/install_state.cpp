@@ -9,7 +9,6 @@ std::string ContentRoot;
 namespace {
 
 constexpr const char* kAppDataValue = "AppData";
-constexpr const char* kCompleteValue = "SetCompleteRegular";
 
 std::string FolderOf(std::string path)
 {
@@ -40,12 +39,12 @@ bool InitInstallState(Platform& os)
         ContentRoot = folder + "\\VorlakinTavelor\\";
         settings.DeleteKey(kSettingsSection, kAppDataValue);
         if (!os.files.FileExists(ContentDir() + "index.htm"))
-            settings.WriteInteger(kSettingsSection, kCompleteValue, 0);
+            settings.WriteInteger(kSettingsSection, kSetCompleteRegular, 0);
     }
     // A missing parent makes this fail; the setup run then reports the first file it cannot create.
     if (!os.files.DirectoryExists(ContentRoot))
         os.files.CreateDir(ContentRoot);
 
     SettingsStore settings(os.registry);
-    return settings.KeyExists(kSettingsSection) && settings.ReadInteger(kSettingsSection, kCompleteValue, 0) == 1;
+    return settings.KeyExists(kSettingsSection) && settings.ReadInteger(kSettingsSection, kSetCompleteRegular, 0) == 1;
 }

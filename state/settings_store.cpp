@@ -56,7 +56,7 @@ std::string SettingsStore::ReadString(const std::string& section, const std::str
     if (value->byteSize == 0)
         return {};
     if (value->kind == ValueKind::Other)
-        throw AppError(FormatText("'%s' のデータ型が不正です", name));
+        throw InvalidDataTypeError(name);
     return value->text.substr(0, value->text.find('\0'));
 }
 

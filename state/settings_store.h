@@ -7,6 +7,8 @@
 
 inline constexpr const char* kSettingsKey = "Software\\Quirrabel";
 inline constexpr const char* kSettingsSection = "Tavelor2";
+// "0" or "1": whether a setup run has completed since the start page was last found missing.
+inline constexpr const char* kSetCompleteRegular = "SetCompleteRegular";
 
 // Created for one use and dropped right after, like the registry object it stands for.
 class SettingsStore {

@@ -1,8 +1,6 @@
 // The in-memory fakes: a registry of maps, a file tree of maps, a payload of strings, a scripted user.
 #include "platform/fake/fake_platform.h"
 
-#include <algorithm>
-
 #include "platform/app_error.h"
 
 namespace {
@@ -25,7 +23,7 @@ std::string ParentOf(const std::string& path)
 void FakeRegistry::CreateKey(const std::string& path)
 {
     if (refused.count(path))
-        throw AppError(FormatText("キー %s を作成できません", path));
+        throw KeyCreationError(path);
     keys[path];
 }
 
@@ -48,7 +46,7 @@ std::optional<RegistryValue> FakeRegistry::QueryValue(const std::string& path, c
 void FakeRegistry::SetString(const std::string& path, const std::string& name, const std::string& data)
 {
     if (refused.count(path) || !keys.count(path))
-        throw AppError(FormatText("'%s' にデータを設定できません", name));
+        throw SetDataError(name);
     // The real registry stores UTF-16: two bytes for each character of these ASCII-only test values.
     keys[path][name] = RegistryValue{ValueKind::String, data, data.size() * 2};
 }
@@ -88,11 +86,13 @@ bool FakeFileSystem::CreateDir(const std::string& path)
 void FakeFileSystem::WriteNewFile(const std::string& path, std::span<const std::byte> bytes)
 {
     if (dirs.count(WithoutTrailingBackslash(path)) || !dirs.count(ParentOf(path)))
-        throw AppError(FormatText("ファイル %s を作成できません", path));
-    files[path].clear();
+        throw FileCreationError(path);
     journal_.push_back("write " + path);
-    if (failingWrites.count(path))
-        throw AppError("ストリームへの書き込みエラー");
+    if (failingWrites.count(path)) {
+        // As the real one: the file cut short is removed, even one that an earlier run had written whole.
+        files.erase(path);
+        throw StreamWriteError();
+    }
     files[path].assign(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }
 
@@ -100,7 +100,7 @@ std::span<const std::byte> FakePayload::OpenPayloadItem(const std::string& name)
 {
     const auto item = items.find(name);
     if (item == items.end())
-        throw AppError(FormatText("%s リソースが見つかりません", name));
+        throw ResourceNotFoundError(name);
     return std::as_bytes(std::span(item->second));
 }
 
@@ -111,25 +111,19 @@ FakeProgressWindow::~FakeProgressWindow()
 
 void FakeProgressWindow::SetMin(int value)
 {
-    if (value > max_)
-        throw AppError(FormatText("プロパティ %s の範囲を超えています", "TProgressBar"));
-    min_ = value;
-    position_ = std::max(position_, min_);
+    range_.SetMin(value);
 }
 
 void FakeProgressWindow::SetMax(int value)
 {
-    if (value < min_)
-        throw AppError(FormatText("プロパティ %s の範囲を超えています", "TProgressBar"));
-    max_ = value;
-    position_ = std::min(position_, max_);
-    journal_.push_back("range " + std::to_string(min_) + ".." + std::to_string(max_));
+    range_.SetMax(value);
+    journal_.push_back("range " + std::to_string(range_.Min()) + ".." + std::to_string(range_.Max()));
 }
 
 void FakeProgressWindow::SetPosition(int value)
 {
-    position_ = std::clamp(value, min_, max_);
-    positions_.push_back(position_);
+    range_.SetPosition(value);
+    positions_.push_back(range_.Position());
 }
 
 void FakeProgressWindow::Show()

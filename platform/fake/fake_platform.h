@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "installer/progress_range.h"
 #include "platform/platform.h"
 
 using Journal = std::vector<std::string>;
@@ -59,15 +60,14 @@ public:
     void SetMin(int value) override;
     void SetMax(int value) override;
     void SetPosition(int value) override;
-    int Position() const override { return position_; }
+    int Position() const override { return range_.Position(); }
     void Show() override;
 
 private:
     Journal& journal_;
     std::vector<int>& positions_;
-    int min_ = 0;
-    int max_ = 100;
-    int position_ = 0;
+    // The program's own rule, so that the run's tests see the range error exactly as the window raises it.
+    ProgressRange range_;
 };
 
 class FakeUserInterface : public UserInterface {

@@ -52,6 +52,19 @@ void TApplication::MainWindowDestroyed()
     PostQuitMessage(0);
 }
 
+int TApplication::Execute(const std::function<void()>& program)
+{
+    try {
+        program();
+        return 0;
+    } catch (const std::exception& error) {
+        HandleException(error);
+    } catch (...) {
+        HandleException(UnknownError());
+    }
+    return 1;
+}
+
 void TApplication::Run()
 {
     if (mainWindow_ == nullptr)
@@ -97,6 +110,11 @@ int TApplication::ShowMessageBox(const std::string& text, UINT flags)
     const HWND owner = ModalOwner();
     TaskWindowsDisabled others(owner);
     return MessageBoxW(owner, Widen(text).c_str(), Widen(title_).c_str(), flags);
+}
+
+std::runtime_error UnknownError()
+{
+    return std::runtime_error("不明なエラーです。");
 }
 
 void TApplication::HandleException(const std::exception& error)

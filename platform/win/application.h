@@ -4,6 +4,8 @@
 #include <windows.h>
 
 #include <exception>
+#include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -14,7 +16,6 @@ public:
 
     // Captions every message box of the program; the main window carries the same text on the taskbar.
     void SetTitle(const std::string& title) { title_ = title; }
-    const std::string& Title() const { return title_; }
 
     // The window whose destruction ends Run; it owns the program's other windows.
     void SetMainWindow(HWND window) { mainWindow_ = window; }
@@ -22,6 +23,10 @@ public:
     // Called by the main window as it is destroyed: ends the message loop.
     void MainWindowDestroyed();
 
+    // Runs the whole program and gives its exit code: 0, or 1 after the standard error report of an error that
+    // escaped it. Errors inside the message loop end at the window procedure; this catches the ones raised before
+    // the loop runs (a window that cannot be created), which would otherwise leave the process unreported.
+    int Execute(const std::function<void()>& program);
     // Dispatches messages until the main window has been destroyed; Tab, Enter and Esc work in every window.
     void Run();
     // Dispatches every pending message, then returns; a quit request is left for Run to see.
@@ -44,6 +49,9 @@ private:
 };
 
 extern TApplication Application;
+
+// What the standard error report says of an error that carries no text of its own.
+std::runtime_error UnknownError();
 
 // While it lives, every other enabled top-level window of this thread is disabled, so that a modal box is modal
 // to the whole program and not only to its owner (which the box disables and re-enables itself).

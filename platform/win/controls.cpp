@@ -1,8 +1,7 @@
 // Creating the child controls, the windows' font and the pictures from the executable's resources.
 #include "platform/win/controls.h"
 
-#include <stdexcept>
-
+#include "platform/app_error.h"
 #include "platform/win/text.h"
 
 UniqueFont CreateFormFont(int height, bool italic)
@@ -58,11 +57,6 @@ std::string WindowText(HWND window)
     return Narrow(text);
 }
 
-std::string Control::Text() const
-{
-    return WindowText(hwnd_);
-}
-
 void Control::CreateChild(HWND parent, const wchar_t* className, const std::string& text, DWORD style, int id,
                           Bounds bounds)
 {
@@ -70,7 +64,7 @@ void Control::CreateChild(HWND parent, const wchar_t* className, const std::stri
                             bounds.width, bounds.height, parent,
                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
     if (hwnd_ == nullptr)
-        throw std::runtime_error("CreateWindowExW failed for a control");
+        throw WindowCreationError();
     SetFont(FormFont());
 }
 

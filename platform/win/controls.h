@@ -34,7 +34,6 @@ std::string WindowText(HWND window);
 class Control {
 public:
     HWND Handle() const { return hwnd_; }
-    std::string Text() const;
     void SetEnabled(bool enabled) { EnableWindow(hwnd_, enabled ? TRUE : FALSE); }
     bool Enabled() const { return IsWindowEnabled(hwnd_) != FALSE; }
     void SetFont(HFONT font) { SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE); }
@@ -84,5 +83,4 @@ public:
     void Create(HWND parent, int id, Bounds bounds);
     void SetRange(int min, int max) { SendMessageW(Handle(), PBM_SETRANGE32, min, max); }
     void SetPosition(int position) { SendMessageW(Handle(), PBM_SETPOS, position, 0); }
-    int Position() const { return static_cast<int>(SendMessageW(Handle(), PBM_GETPOS, 0, 0)); }
 };

@@ -11,10 +11,21 @@
 
 namespace {
 
-using UniqueFile = UniqueHandle<HANDLE, CloseHandle>;
-
 // The largest piece one WriteFile call takes; only a block beyond 4 GB needs more than one call.
 constexpr std::size_t kLargestWrite = MAXDWORD;
+
+// False as soon as one WriteFile call fails or takes fewer bytes than it was given.
+bool WriteAll(HANDLE file, std::span<const std::byte> bytes)
+{
+    while (!bytes.empty()) {
+        const auto piece = static_cast<DWORD>(std::min(bytes.size(), kLargestWrite));
+        DWORD written = 0;
+        if (!WriteFile(file, bytes.data(), piece, &written, nullptr) || written != piece)
+            return false;
+        bytes = bytes.subspan(piece);
+    }
+    return true;
+}
 
 DWORD Attributes(const std::string& path)
 {
@@ -43,17 +54,17 @@ bool WinFileSystem::CreateDir(const std::string& path)
 // Writes straight from the caller's memory (for the payload: the executable's mapped resource), with no copy.
 void WinFileSystem::WriteNewFile(const std::string& path, std::span<const std::byte> bytes)
 {
-    const HANDLE created = CreateFileW(Widen(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                       FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (created == INVALID_HANDLE_VALUE)
-        throw AppError(FormatText("ファイル %s を作成できません", path));
-    const UniqueFile file(created);
+    const std::wstring widePath = Widen(path);
+    UniqueFile file(
+        CreateFileW(widePath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file)
+        throw FileCreationError(path);
 
-    while (!bytes.empty()) {
-        const auto piece = static_cast<DWORD>(std::min(bytes.size(), kLargestWrite));
-        DWORD written = 0;
-        if (!WriteFile(file.get(), bytes.data(), piece, &written, nullptr) || written != piece)
-            throw AppError("ストリームへの書き込みエラー");
-        bytes = bytes.subspan(piece);
+    if (!WriteAll(file.get(), bytes)) {
+        // A file cut short (a full disk) would pass for a whole one under its real name, and a guide with a
+        // broken page or picture would be launched later; so it is removed before the error is reported.
+        file.reset();
+        DeleteFileW(widePath.c_str());
+        throw StreamWriteError();
     }
 }

@@ -15,6 +15,6 @@ std::span<const std::byte> WinPayload::OpenPayloadItem(const std::string& name)
     const HGLOBAL loaded = info ? LoadResource(module_, info) : nullptr;
     const void* data = loaded ? LockResource(loaded) : nullptr;
     if (!data)
-        throw AppError(FormatText("%s リソースが見つかりません", name));
+        throw ResourceNotFoundError(name);
     return {static_cast<const std::byte*>(data), SizeofResource(module_, info)};
 }

@@ -11,26 +11,26 @@ namespace {
 
 using UniqueKey = UniqueHandle<HKEY, RegCloseKey>;
 
-// An empty owner when the key is missing or the access is refused.
+// An empty owner when the key is missing or the access is refused. The handle is taken only from a call that
+// succeeded: what a failed call leaves in its out-parameter is no handle to close.
 UniqueKey OpenKey(const std::string& path, REGSAM access)
 {
-    UniqueKey key;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, Widen(path).c_str(), 0, access, key.put()) != ERROR_SUCCESS)
-        key.release();
-    return key;
+    HKEY opened = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, Widen(path).c_str(), 0, access, &opened) != ERROR_SUCCESS)
+        return UniqueKey();
+    return UniqueKey(opened);
 }
 
 }  // namespace
 
 void WinRegistry::CreateKey(const std::string& path)
 {
-    UniqueKey key;
-    const LONG result = RegCreateKeyExW(HKEY_CURRENT_USER, Widen(path).c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
-                                        KEY_ALL_ACCESS, nullptr, key.put(), nullptr);
-    if (result != ERROR_SUCCESS) {
-        key.release();
-        throw AppError(FormatText("キー %s を作成できません", path));
-    }
+    HKEY created = nullptr;
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, Widen(path).c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
+                        nullptr, &created, nullptr) != ERROR_SUCCESS)
+        throw KeyCreationError(path);
+    // Only opened to be made; closed at once.
+    const UniqueKey key(created);
 }
 
 bool WinRegistry::KeyExists(const std::string& path)
@@ -79,7 +79,7 @@ void WinRegistry::SetString(const std::string& path, const std::string& name, co
     const auto bytes = static_cast<DWORD>(wide.size() * sizeof(wchar_t));
     if (!key || RegSetValueExW(key.get(), Widen(name).c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(wide.data()),
                                bytes) != ERROR_SUCCESS)
-        throw AppError(FormatText("'%s' にデータを設定できません", name));
+        throw SetDataError(name);
 }
 
 void WinRegistry::DeleteValue(const std::string& path, const std::string& name)

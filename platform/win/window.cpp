@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "platform/app_error.h"
 #include "platform/win/application.h"
 #include "platform/win/text.h"
 
@@ -104,7 +105,7 @@ void Window::Create(const Design& design)
                     frame.top, frame.right - frame.left, frame.bottom - frame.top, design.owner, nullptr,
                     GetModuleHandleW(nullptr), this);
     if (hwnd_ == nullptr)
-        throw std::runtime_error("CreateWindowExW failed for " + std::string(design.className));
+        throw WindowCreationError();
 }
 
 LRESULT CALLBACK Window::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -127,7 +128,7 @@ LRESULT CALLBACK Window::WindowProc(HWND window, UINT message, WPARAM wParam, LP
     } catch (const std::exception& error) {
         Application.HandleException(error);
     } catch (...) {
-        Application.HandleException(std::runtime_error("不明なエラーです。"));
+        Application.HandleException(UnknownError());
     }
     // The handler may have destroyed the object: only the dispatch record on this stack knows.
     if (dispatch.window != nullptr)

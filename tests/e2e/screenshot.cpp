@@ -9,7 +9,6 @@
 
 namespace {
 
-using File = UniqueHandle<HANDLE, CloseHandle>;
 
 RECT AreaOf(HWND window)
 {
@@ -112,11 +111,10 @@ bool SaveBitmap(const ScreenPicture& picture, const std::string& path)
     header.bfOffBits = sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER);
     header.bfSize = header.bfOffBits + info.biSizeImage;
 
-    const HANDLE opened = CreateFileW(Widen(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (opened == INVALID_HANDLE_VALUE)
+    const UniqueFile file(
+        CreateFileW(Widen(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file)
         return false;
-    const File file(opened);
     return WriteAll(file.get(), &header, sizeof(header)) && WriteAll(file.get(), &info, sizeof(info)) &&
         WriteAll(file.get(), picture.bits.data(), info.biSizeImage);
 }

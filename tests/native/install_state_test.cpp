@@ -12,11 +12,14 @@ namespace {
 const std::string kSection = std::string(kSettingsKey) + "\\Tavelor2";
 const std::string kRoaming = "C:\\Users\\yuki\\AppData\\Roaming";
 const std::string kStartPage = kRoaming + "\\VorlakinTavelor\\正規版\\index.htm";
+// Where the shell says the roaming folder is: elsewhere than "APPDATA", so that each result shows its source.
+const std::string kShellRoaming = "D:\\Profiles\\yuki\\Roaming";
 
 struct StartFixture : FakeSystem {
     StartFixture()
     {
         environment.variables["APPDATA"] = kRoaming;
+        environment.roamingAppData = kShellRoaming;
         for (const std::string dir : {"C:\\Users", "C:\\Users\\yuki", "C:\\Users\\yuki\\AppData", kRoaming.c_str()})
             files.dirs.insert(dir);
     }
@@ -63,12 +66,17 @@ TEST(InitInstallState, LeavesNoAppDataValueButTheSection)
 
 TEST(InitInstallState, WithoutAppDataUsesTheShellsRoamingFolder)
 {
-    StartFixture start;
-    start.environment.variables.clear();
-    start.environment.roamingAppData = "C:\\Users\\yuki\\AppData\\Roaming";
-    InitInstallState(start.os);
-    EXPECT_EQ(ContentRoot, "C:\\Users\\yuki\\AppData\\Roaming\\VorlakinTavelor\\");
-    EXPECT_FALSE(start.registry.QueryValue(kSection, "AppData"));
+    for (const std::optional<std::string>& appData : {std::optional<std::string>(), std::optional<std::string>("")}) {
+        SCOPED_TRACE(appData ? "APPDATA empty" : "APPDATA missing");
+        ContentRoot = "stale\\";
+        StartFixture start;
+        start.environment.variables.erase("APPDATA");
+        if (appData)
+            start.environment.variables["APPDATA"] = *appData;
+        InitInstallState(start.os);
+        EXPECT_EQ(ContentRoot, kShellRoaming + "\\VorlakinTavelor\\");
+        EXPECT_FALSE(start.registry.QueryValue(kSection, "AppData"));
+    }
 }
 
 TEST(InitInstallState, MissingParentLeavesContentRootUncreated)

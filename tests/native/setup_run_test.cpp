@@ -157,10 +157,22 @@ INSTANTIATE_TEST_SUITE_P(Failures, FailureTest,
         FailureCase{"TargetIsAFolder", [](SetupScene& run) { run.files.dirs.insert(kRoot + "\\正規版"); run.files.dirs.insert(kDir + "about.htm"); },
                     "ファイル " + kDir + "about.htm を作成できません", 1},
         FailureCase{"DiskFull", [](SetupScene& run) { run.files.failingWrites.insert(kDir + "magic\\mag2.jpg"); },
-                    "ストリームへの書き込みエラー", 4},
+                    "ストリームへの書き込みエラー", 3},
         FailureCase{"EmptyManifest", [](SetupScene& run) { run.payload.items["FILES"] = ""; },
                     "プロパティ TProgressBar の範囲を超えています", 0}),
     [](const auto& info) { return info.param.name; });
+
+TEST(RunSetup, FullDiskLeavesNoFileCutShortEvenWhereAWholeOneWas)
+{
+    SetupScene run;
+    run.Start();
+    run.files.failingWrites.insert(kDir + "magic\\mag1.gif");
+    run.Start();
+    EXPECT_EQ(run.journal.back(), "failed ストリームへの書き込みエラー");
+    EXPECT_FALSE(run.files.FileExists(kDir + "magic\\mag1.gif"));
+    EXPECT_EQ(run.files.files[kDir + "about.htm"], "<about>");
+    EXPECT_EQ(run.files.files[kDir + "magic\\mag2.jpg"], std::string("\xFF\xD8\xFF\0jpeg", 8));
+}
 
 TEST(RunSetup, EmptyManifestFailsBeforeShowingTheWindow)
 {

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "platform/app_error.h"
 #include "platform/win/application.h"
 #include "platform/win/controls.h"
 #include "platform/win/user_interface_win.h"
@@ -62,6 +65,38 @@ TEST_F(DialogsTest, ErrorReportShowsTheErrorsTextUnderTheApplicationTitle)
     EXPECT_EQ(seen[0].text, "ファイル C:\\x\\index.htm を作成できません");
     EXPECT_EQ(seen[0].icon, SystemIcon(32513));
 }
+
+struct ExecuteCase {
+    const char* name;
+    std::function<void()> program;
+    int exitCode;
+    const char* reported;  // the error report's text; null when there is none
+};
+
+class ExecuteTest : public DialogsTest, public testing::WithParamInterface<ExecuteCase> {};
+
+// The program entry runs everything through Execute: an error raised before the message loop (the main window
+// cannot be made) is reported like every other one and ends the process with a failure code.
+TEST_P(ExecuteTest, ReportsAnEscapedErrorAndFails)
+{
+    BoxWatcher watcher({ClickOn(IDOK)});
+    EXPECT_EQ(Application.Execute(GetParam().program), GetParam().exitCode);
+    const auto seen = watcher.Seen();
+    if (GetParam().reported == nullptr) {
+        EXPECT_TRUE(seen.empty());
+        return;
+    }
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].caption, "Vorlakin Tavelor");
+    EXPECT_EQ(seen[0].text, GetParam().reported);
+    EXPECT_EQ(seen[0].icon, SystemIcon(32513));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ExecuteTest,
+    testing::Values(ExecuteCase{"Completes", [] {}, 0, nullptr},
+                    ExecuteCase{"WindowNotCreated", [] { throw WindowCreationError(); }, 1, "ウィンドウを作成できません"},
+                    ExecuteCase{"ErrorWithoutText", [] { throw 42; }, 1, "不明なエラーです。"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DialogsTest, ConfirmationDialogHasItsOwnJapaneseWordsOnEveryDisplayLanguage)
 {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <random>
 
 #include "platform/app_error.h"
@@ -190,5 +192,53 @@ INSTANTIATE_TEST_SUITE_P(Names, UnicodeNameTest,
     testing::Values(NameCase{"Japanese", "正規版", "目次.htm"}, NameCase{"OutsideCodePage932", "Ωμέγα😀", "😀ß.htm"},
         NameCase{"WithSpaces", "my guide", "start page.htm"}),
     [](const auto& info) { return info.param.name; });
+
+// The small file system of the full-disk tests, with a trailing backslash; these tests run only through ctest,
+// whose fixture mounts it.
+std::string SmallDisk()
+{
+    const char* folder = std::getenv("TAVELOR_BENCH_SMALL_DISK");
+    return folder != nullptr ? std::string(folder) + "\\" : std::string();
+}
+
+// Each test starts from an empty small disk and leaves it so.
+class FullDisk : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE(disk.empty()) << "TAVELOR_BENCH_SMALL_DISK is not set: run these through ctest (wine_full_disk)";
+        std::filesystem::remove_all(std::filesystem::path(Widen(disk + "guide")));
+        ASSERT_TRUE(CreateDirectoryW(Widen(disk + "guide").c_str(), nullptr));
+    }
+    void TearDown() override { std::filesystem::remove_all(std::filesystem::path(Widen(disk + "guide"))); }
+
+    const std::string disk = SmallDisk();
+    WinFileSystem files;
+};
+
+TEST_F(FullDisk, FailedWriteLeavesNoFileCutShort)
+{
+    const std::string path = disk + "guide\\m426.jpg";
+    // Twice the whole disk: the write fails part way.
+    EXPECT_EQ(WriteError(files, path, RandomBytes(2 << 20)), "ストリームへの書き込みエラー");
+    EXPECT_EQ(AttributesOf(path), INVALID_FILE_ATTRIBUTES);
+}
+
+TEST_F(FullDisk, FailedReplacementLeavesNeitherTheOldFileNorACutOne)
+{
+    const std::string path = disk + "guide\\index.htm";
+    ASSERT_EQ(WriteError(files, path, "<html>whole</html>"), "");
+    EXPECT_EQ(WriteError(files, path, RandomBytes(2 << 20)), "ストリームへの書き込みエラー");
+    EXPECT_EQ(AttributesOf(path), INVALID_FILE_ATTRIBUTES);
+}
+
+TEST_F(FullDisk, SpaceOfTheRemovedFileIsFreeAgain)
+{
+    const std::string big = RandomBytes(768 << 10);
+    EXPECT_EQ(WriteError(files, disk + "guide\\first.gif", RandomBytes(2 << 20)), "ストリームへの書き込みエラー");
+    // Three quarters of the disk fit only if the cut file's blocks were given back.
+    ASSERT_EQ(WriteError(files, disk + "guide\\second.gif", big), "");
+    EXPECT_EQ(ReadWholeFile(disk + "guide\\second.gif"), big);
+}
 
 }  // namespace

@@ -129,7 +129,6 @@ TEST_F(MainWindowTest, ControlsAreWhereTheDesignerPutThemWithTheirTexts)
         EXPECT_EQ(TextOf(control), row.text);
         EXPECT_EQ(PlaceOf(control), row.place);
     }
-    EXPECT_EQ(TForm1::kBitBtn5, IDCANCEL);
 }
 
 TEST_F(MainWindowTest, WindowIsTheDesignersSizeCaptionAndStyleCentredOnTheScreen)

@@ -67,7 +67,6 @@ TEST_F(ProgressWindowTest, ControlsAreWhereTheDesignerPutThem)
     EXPECT_EQ(ClassOf(cancel), "Button");
     EXPECT_EQ(TextOf(cancel), "キャンセル");
     EXPECT_EQ(PlaceOf(cancel), (std::array<LONG, 4>{107, 47, 75, 25}));
-    EXPECT_EQ(TForm3::kBitBtn1, IDCANCEL);
 }
 
 TEST_F(ProgressWindowTest, DesignRangeIsZeroToHundred)
@@ -95,18 +94,24 @@ class RefusedRanges : public ProgressWindowTest, public testing::WithParamInterf
 
 TEST_P(RefusedRanges, MaximumBelowMinimumIsRefusedWithThePropertyErrorAndChangesNothing)
 {
+    form.SetPosition(40);
+    // What the bar showed and answered right before the call that is refused.
+    auto range = Range();
+    int position = form.Position();
     bool refused = false;
     try {
         form.SetMin(GetParam().min);
+        range = Range();
+        position = form.Position();
         form.SetMax(GetParam().max);
     } catch (const AppError& error) {
         refused = true;
         EXPECT_STREQ(error.what(), "プロパティ TProgressBar の範囲を超えています");
     }
-    EXPECT_TRUE(refused);
-    // Whichever call was refused left the bar's range as the calls before it made it.
-    const auto [low, high] = Range();
-    EXPECT_LE(low, high);
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(Range(), range);
+    EXPECT_EQ(form.Position(), position);
+    EXPECT_EQ(SendMessageW(form.ProgressBar1.Handle(), PBM_GETPOS, 0, 0), position);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RefusedRanges,

@@ -48,10 +48,9 @@ void MakeFile(const std::string& path)
 {
     for (std::size_t slash = path.find('\\', 3); slash != std::string::npos; slash = path.find('\\', slash + 1))
         CreateDirectoryW(Widen(path.substr(0, slash)).c_str(), nullptr);
-    const HANDLE created = CreateFileW(Widen(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                       FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(created, INVALID_HANDLE_VALUE) << path;
-    const UniqueKernelHandle file(created);
+    const UniqueFile file(
+        CreateFileW(Widen(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_TRUE(file) << path;
     const char page[] = "<html></html>\n";
     DWORD written = 0;
     ASSERT_TRUE(WriteFile(file.get(), page, sizeof page - 1, &written, nullptr));

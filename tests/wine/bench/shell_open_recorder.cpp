@@ -10,7 +10,6 @@
 
 namespace {
 
-using UniqueFile = UniqueHandle<HANDLE, CloseHandle>;
 using UniqueArgv = UniqueHandle<LPWSTR*, LocalFree>;
 
 std::wstring LogPathBesideThisProgram()
@@ -42,11 +41,10 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
     const std::string line = Narrow(arguments.get()[1]) + "\n";
 
     const std::wstring logPath = LogPathBesideThisProgram();
-    const HANDLE opened = CreateFileW(logPath.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                      OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (opened == INVALID_HANDLE_VALUE)
+    const UniqueFile log(CreateFileW(logPath.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                     OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!log)
         return 3;
-    const UniqueFile log(opened);
     DWORD written = 0;
     if (!WriteFile(log.get(), line.data(), static_cast<DWORD>(line.size()), &written, nullptr) ||
         written != line.size())

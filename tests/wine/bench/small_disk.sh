@@ -1,0 +1,35 @@
+#!/bin/bash
+# A small file system for the full-disk tests: a tmpfs mounted over a folder of the build tree, as a ctest fixture.
+#   small_disk.sh mount DIR KILOBYTES   mounts an empty tmpfs of that size on DIR (made if missing)
+#   small_disk.sh unmount DIR           unmounts it again
+# Mounting needs root; without it, sudo without a password is tried, and the fixture fails saying why.
+set -euo pipefail
+
+as_root=()
+if [ "$(id -u)" -ne 0 ]; then
+    as_root=(sudo -n)
+fi
+
+dir=${2:?usage: small_disk.sh mount DIR KILOBYTES | small_disk.sh unmount DIR}
+case "$1" in
+mount)
+    size=${3:?usage: small_disk.sh mount DIR KILOBYTES}
+    mkdir -p "$dir"
+    if mountpoint -q "$dir"; then
+        "${as_root[@]}" umount "$dir"
+    fi
+    if ! "${as_root[@]}" mount -t tmpfs -o "size=${size}k,mode=0777" tmpfs "$dir"; then
+        echo "small_disk.sh: could not mount a ${size} KB tmpfs on $dir (the full-disk tests need root or sudo)" >&2
+        exit 1
+    fi
+    ;;
+unmount)
+    if mountpoint -q "$dir"; then
+        "${as_root[@]}" umount "$dir"
+    fi
+    ;;
+*)
+    echo "usage: small_disk.sh mount DIR KILOBYTES | small_disk.sh unmount DIR" >&2
+    exit 2
+    ;;
+esac
