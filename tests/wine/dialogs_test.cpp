@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "platform/app_error.h"
+#include "installer/Unit3.h"
 #include "platform/win/application.h"
 #include "platform/win/controls.h"
 #include "platform/win/user_interface_win.h"
@@ -66,6 +66,14 @@ TEST_F(DialogsTest, ErrorReportShowsTheErrorsTextUnderTheApplicationTitle)
     EXPECT_EQ(seen[0].icon, SystemIcon(32513));
 }
 
+// The handle of a window that no longer exists: no window can be owned by it.
+HWND DeadWindow()
+{
+    const HWND window = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+    DestroyWindow(window);
+    return window;
+}
+
 struct ExecuteCase {
     const char* name;
     std::function<void()> program;
@@ -94,7 +102,7 @@ TEST_P(ExecuteTest, ReportsAnEscapedErrorAndFails)
 
 INSTANTIATE_TEST_SUITE_P(Cases, ExecuteTest,
     testing::Values(ExecuteCase{"Completes", [] {}, 0, nullptr},
-                    ExecuteCase{"WindowNotCreated", [] { throw WindowCreationError(); }, 1, "ウィンドウを作成できません"},
+                    ExecuteCase{"WindowNotCreated", [] { TForm3 form(DeadWindow()); }, 1, "ウィンドウを作成できません"},
                     ExecuteCase{"ErrorWithoutText", [] { throw 42; }, 1, "不明なエラーです。"}),
     [](const auto& info) { return std::string(info.param.name); });
 
