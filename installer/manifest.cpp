@@ -33,7 +33,7 @@ std::vector<std::string> SplitManifestLines(std::string_view text)
 
 std::vector<std::string> LoadManifest(Payload& payload)
 {
-    const auto bytes = payload.OpenPayloadItem("FILES");
+    const auto bytes = payload.OpenPayloadItem(kManifestItem);
     return SplitManifestLines(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
@@ -89,7 +89,7 @@ std::optional<PlannedCopy> PlanEntry(std::string_view line, const std::string& c
     ManifestEntry entry = ParseManifestLine(line);
     if (!entry.FileName.empty() && entry.FileName.front() == '_')
         return std::nullopt;
-    if (entry.ItemName == "FILES")
+    if (entry.ItemName == kManifestItem)
         return std::nullopt;
     std::string key = entry.ItemName + entry.Subfolder + entry.FileName;
     if (key == lastKey)

@@ -8,6 +8,9 @@
 
 #include "platform/payload.h"
 
+// The payload item that holds the manifest itself; embedded, never installed.
+inline constexpr const char* kManifestItem = "FILES";
+
 struct ManifestEntry {
     std::string ItemName;
     std::string Subfolder;  // may be empty

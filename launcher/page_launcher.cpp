@@ -5,7 +5,7 @@
 
 void OpenStartPage(Platform& os, const std::string& folder)
 {
-    const std::string page = folder + "index.htm";
+    const std::string page = folder + kStartPageName;
     if (os.files.FileExists(page))
         os.shell.OpenDocument(page);
     else

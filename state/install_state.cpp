@@ -38,7 +38,7 @@ bool InitInstallState(Platform& os)
             folder = os.environment.RoamingAppDataFolder();
         ContentRoot = folder + "\\VorlakinTavelor\\";
         settings.DeleteKey(kSettingsSection, kAppDataValue);
-        if (!os.files.FileExists(ContentDir() + "index.htm"))
+        if (!os.files.FileExists(ContentDir() + kStartPageName))
             settings.WriteInteger(kSettingsSection, kSetCompleteRegular, 0);
     }
     // A missing parent makes this fail; the setup run then reports the first file it cannot create.

@@ -10,6 +10,9 @@ extern std::string ProgramDir;
 // The user's application-data folder + "\VorlakinTavelor\".
 extern std::string ContentRoot;
 
+// The guide's start page, inside the folder that holds the guide.
+inline constexpr const char* kStartPageName = "index.htm";
+
 // ContentRoot + "正規版\": the folder that receives the guide.
 std::string ContentDir();
 

@@ -113,7 +113,7 @@ std::vector<ManifestProblem> CheckManifest(std::string_view text, const PayloadF
             problem("the program's parser reads the path as \"" + parsedPath + "\"");
             continue;
         }
-        if (entry.ItemName == "FILES") {
+        if (entry.ItemName == kManifestItem) {
             if (path != "files.txt") {
                 problem("FILES must carry the manifest itself, \"files.txt\"");
                 continue;
