@@ -4,10 +4,13 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "bench/step_clock.h"
+#include "bench/timing.h"
 #include "installer/manifest.h"
 #include "installer/setup_run.h"
 #include "platform/platform.h"
@@ -84,34 +87,32 @@ void WriteBare(const std::wstring& root, const std::vector<Copy>& copies)
     }
 }
 
-double Seconds(LARGE_INTEGER from, LARGE_INTEGER to)
-{
-    LARGE_INTEGER frequency;
-    QueryPerformanceFrequency(&frequency);
-    return static_cast<double>(to.QuadPart - from.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
-
-template <typename Work>
-double Time(Work&& work)
-{
-    LARGE_INTEGER from, to;
-    QueryPerformanceCounter(&from);
-    work();
-    QueryPerformanceCounter(&to);
-    return Seconds(from, to);
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const std::size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
-
 void Report(const char* what, double seconds, std::size_t files, std::size_t bytes)
 {
     std::printf("%-12s median %7.1f ms  %8.0f files/s  %6.1f MB/s\n", what, seconds * 1000, files / seconds,
                 bytes / seconds / 1e6);
+}
+
+void PrintSteps(const std::vector<std::vector<double>>& steps, const std::vector<double>& runs, double bare,
+                std::size_t files)
+{
+    const auto ms = [&](Step step) { return Median(steps[static_cast<std::size_t>(step)]) * 1000; };
+    const double total = Median(runs) * 1000;
+    double counted = 0;
+    for (std::size_t step = 0; step < steps.size(); ++step)
+        counted += ms(static_cast<Step>(step));
+    std::printf("setup run step by step (medians of runs with a stopwatch on each step, ms):\n");
+    std::printf("  progress window made and shown %7.1f\n", ms(Step::WindowMade));
+    std::printf("  folder probes                  %7.1f\n", ms(Step::FolderProbe));
+    std::printf("  folders made                   %7.1f\n", ms(Step::FolderMade));
+    std::printf("  resource lookups               %7.1f\n", ms(Step::ResourceLookup));
+    std::printf("  file writes                    %7.1f  (the whole bare loop: %.1f)\n", ms(Step::FileWrite),
+                bare * 1000);
+    std::printf("  progress bar moved             %7.1f\n", ms(Step::BarMoved));
+    std::printf("  message pumps (%zu)           %7.1f\n", files, ms(Step::Pump));
+    std::printf("  progress window released       %7.1f\n", ms(Step::WindowReleased));
+    std::printf("  the rest (manifest, paths)     %7.1f\n", total - counted);
+    std::printf("  whole run                      %7.1f\n", total);
 }
 
 }  // namespace
@@ -165,6 +166,23 @@ int wmain(int argc, wchar_t** argv)
             setupRun();
         }
     }
+    // Then runs with a stopwatch on every seam, apart from the timed ones above so that the stopwatches cost them
+    // nothing: where a run's time goes, step by step.
+    StepClock clock;
+    TimedFileSystem timedFiles(files, clock);
+    TimedPayload timedPayload(payload, clock);
+    TimedUserInterface timedUi(ui, clock);
+    Platform timedOs{environment, registry, timedFiles, timedPayload, timedUi, shell};
+    std::vector<std::vector<double>> stepTimes(static_cast<std::size_t>(Step::Count));
+    std::vector<double> timedRunTimes;
+    for (int run = 0; run < runs; ++run) {
+        ContentRoot = Narrow(base) + "steps-" + std::to_string(run) + "\\";
+        CreateDirectoryW(Widen(ContentRoot).c_str(), nullptr);
+        clock.Clear();
+        timedRunTimes.push_back(Time([&] { RunSetup(timedOs, [] {}); }));
+        for (std::size_t step = 0; step < stepTimes.size(); ++step)
+            stepTimes[step].push_back(clock[static_cast<Step>(step)]);
+    }
     // What a run pays whatever it writes: its progress window made, shown and released.
     std::vector<double> windowTimes;
     for (int run = 0; run < runs; ++run)
@@ -192,6 +210,7 @@ int wmain(int argc, wchar_t** argv)
     std::printf("progress window alone: median %.1f ms (made, shown, released)\n", Median(windowTimes) * 1000);
     std::printf("message pumps alone: %.1f ms (%zu empty pumps, %.0f us each)\n", pumps * 1000, copies.size(),
                 pumps * 1e6 / copies.size());
+    PrintSteps(stepTimes, timedRunTimes, Median(bareTimes), copies.size());
     std::printf("peak private memory: %.1f MB (payload %.1f MB, not copied)\n", memory.PeakPagefileUsage / 1e6,
                 totalBytes / 1e6);
     std::printf("ratio run/limit: %.2f\n", setup / bare);

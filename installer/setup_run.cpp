@@ -2,6 +2,7 @@
 #include "installer/setup_run.h"
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -61,12 +62,15 @@ void RunSetup(Platform& os, const std::function<void()>& onComplete)
 
     SetupCancelled = 0;
     std::string lastKey;
+    // The subfolders this run has made or found: probing the disk once per folder rather than once per file saves
+    // a file-system lookup on every file. Known only to this run; the next one looks at the disk again.
+    std::set<std::string> subfoldersSeen;
     for (const std::string& line : lines) {
         progress->SetPosition(progress->Position() + 1);
         const auto plan = PlanEntry(line, contentDir, lastKey);
         if (!plan)
             continue;
-        if (!plan->entry.Subfolder.empty())
+        if (!plan->entry.Subfolder.empty() && subfoldersSeen.insert(plan->entry.Subfolder).second)
             CreateMissingDir(os.files, contentDir + plan->entry.Subfolder);
         os.files.WriteNewFile(plan->targetPath, os.payload.OpenPayloadItem(plan->entry.ItemName));
         os.ui.ProcessMessages();

@@ -70,6 +70,7 @@ bool FakeFileSystem::FileExists(const std::string& path)
 
 bool FakeFileSystem::DirectoryExists(const std::string& path)
 {
+    ++probes[WithoutTrailingBackslash(path)];
     return dirs.count(WithoutTrailingBackslash(path)) != 0;
 }
 

@@ -42,6 +42,8 @@ public:
     std::map<std::string, std::string> files;
     // Paths whose writes fail after the file was created (a full disk).
     std::set<std::string> failingWrites;
+    // How often each folder was probed with DirectoryExists.
+    std::map<std::string, int> probes;
 
 private:
     Journal& journal_;

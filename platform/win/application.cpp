@@ -76,6 +76,11 @@ void TApplication::Run()
 
 void TApplication::ProcessMessages()
 {
+    // The setup run pumps after every file, and the queue is nearly always empty then. Asking first is one round
+    // trip to Wine's server, where an empty PeekMessageW makes two (it looks, then waits with no timeout). The high
+    // word counts what is in the queue now, posted quit requests, sent messages and pending paints included.
+    if (HIWORD(GetQueueStatus(QS_ALLINPUT)) == 0)
+        return;
     MSG message;
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
         if (message.message == WM_QUIT) {

@@ -238,4 +238,36 @@ TEST(RunSetup, SecondRunOverwritesAndLeavesOtherFilesAlone)
               4);
 }
 
+TEST(RunSetup, ProbesEachSubfolderOnceARun)
+{
+    // The folder's files are apart in the manifest: one probe all the same, and the folder made before its first file.
+    SetupScene run("FILES RCDATA \"files.txt\"\r\n"
+                   "MAGIC_MAG1 RCDATA \"magic\\mag1.gif\"\r\n"
+                   "INDEX RCDATA \"index.htm\"\r\n"
+                   "MAGIC_MAG2 RCDATA \"magic\\mag2.jpg\"\r\n");
+    run.Start();
+    EXPECT_EQ(run.files.probes[kDir + "magic"], 1);
+    EXPECT_EQ(std::count(run.journal.begin(), run.journal.end(), "mkdir " + kDir + "magic"), 1);
+    EXPECT_LT(std::find(run.journal.begin(), run.journal.end(), "mkdir " + kDir + "magic"),
+              std::find(run.journal.begin(), run.journal.end(), "write " + kDir + "magic\\mag1.gif"));
+    EXPECT_EQ(run.files.files.size(), 3u);
+    EXPECT_EQ(run.completions, 1);
+}
+
+TEST(RunSetup, NextRunLooksAtTheDiskAgain)
+{
+    SetupScene run;
+    run.Start();
+    // Someone removes the subfolder between two runs: the second run finds it missing and makes it again.
+    run.files.files.erase(kDir + "magic\\mag1.gif");
+    run.files.files.erase(kDir + "magic\\mag2.jpg");
+    run.files.dirs.erase(kDir + "magic");
+    run.journal.clear();
+    run.Start();
+    EXPECT_EQ(run.files.probes[kDir + "magic"], 2);
+    // As the first run, but for the content folder, which is still there.
+    EXPECT_EQ(run.journal, Journal(kCompleteRun.begin() + 1, kCompleteRun.end()));
+    EXPECT_EQ(run.files.files[kDir + "magic\\mag2.jpg"], std::string("\xFF\xD8\xFF\0jpeg", 8));
+}
+
 }  // namespace
