@@ -42,7 +42,7 @@ private:
     // Shows the whole range and position on the bar control.
     void DrawRange();
 
-    static constexpr ULONGLONG kRedrawInterval = 40;  // milliseconds
+    static constexpr ULONGLONG kRedrawInterval = 100;  // milliseconds
 
     ProgressRange range_;
     ULONGLONG shownAt_ = 0;

@@ -4,12 +4,19 @@
 #include <windows.h>
 #include <shlobj.h>
 
+#include "platform/win/system_function.h"
 #include "platform/win/text.h"
 #include "platform/win/unique_handle.h"
 
 namespace {
 
-using UniqueTaskMemory = UniqueHandle<PWSTR, CoTaskMemFree>;
+void FreeTaskMemory(PWSTR memory)
+{
+    static const auto free = SystemFunction<decltype(CoTaskMemFree)>(L"ole32.dll", "CoTaskMemFree");
+    free(memory);
+}
+
+using UniqueTaskMemory = UniqueHandle<PWSTR, FreeTaskMemory>;
 
 constexpr DWORD kFirstPathSize = MAX_PATH;
 
@@ -47,8 +54,10 @@ std::string WinEnvironment::GetEnvString(const std::string& name)
 // Empty when the shell does not know the folder.
 std::string WinEnvironment::RoamingAppDataFolder()
 {
+    static const auto knownFolderPath =
+        SystemFunction<decltype(SHGetKnownFolderPath)>(L"shell32.dll", "SHGetKnownFolderPath");
     UniqueTaskMemory path;
-    if (FAILED(SHGetKnownFolderPath(FOLDERID_RoamingAppData, 0, nullptr, path.put())))
+    if (FAILED(knownFolderPath(FOLDERID_RoamingAppData, 0, nullptr, path.put())))
         return {};
     return Narrow(path.get());
 }

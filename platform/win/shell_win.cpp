@@ -3,6 +3,7 @@
 
 #include <shellapi.h>
 
+#include "platform/win/system_function.h"
 #include "platform/win/text.h"
 
 WinShell::WinShell(std::function<HWND()> owner) : owner_(std::move(owner)) {}
@@ -11,5 +12,6 @@ WinShell::WinShell(std::function<HWND()> owner) : owner_(std::move(owner)) {}
 void WinShell::OpenDocument(const std::string& path)
 {
     const HWND owner = owner_ ? owner_() : nullptr;
-    ShellExecuteW(owner, L"open", Widen(path).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    static const auto shellExecute = SystemFunction<decltype(ShellExecuteW)>(L"shell32.dll", "ShellExecuteW");
+    shellExecute(owner, L"open", Widen(path).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }

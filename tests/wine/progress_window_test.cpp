@@ -176,7 +176,7 @@ int DrawnPosition(const TForm3& form)
     return static_cast<int>(SendMessageW(form.ProgressBar1.Handle(), PBM_GETPOS, 0, 0));
 }
 
-// The bar is redrawn at most every few hundredths of a second, but the position asked for is always answered, the
+// The bar is redrawn at most every tenth of a second, but the position asked for is always answered, the
 // drawn bar is full at the end of a run, and it catches up with the next step once the interval has passed.
 TEST_F(ProgressWindowTest, DrawnBarFollowsTheRunAndEndsFull)
 {
@@ -187,7 +187,7 @@ TEST_F(ProgressWindowTest, DrawnBarFollowsTheRunAndEndsFull)
     for (int line = 0; line < 300; ++line)
         form.SetPosition(form.Position() + 1);
     EXPECT_EQ(form.Position(), 300);
-    Sleep(100);
+    Sleep(250);
     form.SetPosition(form.Position() + 1);
     EXPECT_EQ(DrawnPosition(form), 301);
     while (form.Position() < 550)
