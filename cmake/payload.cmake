@@ -1,11 +1,13 @@
 # The payload's resource script, generated from payload/files.txt by a host-built checker that uses the
-# program's own manifest parser; the build fails with the offending line when the manifest and the site disagree.
+# program's own manifest parser; the build fails with the offending line when the manifest and the site disagree,
+# when a link of an installed page reaches no installed file, or when a file is not what its extension says.
 set(PAYLOAD_DIR ${CMAKE_SOURCE_DIR}/payload)
 set(PAYLOAD_TOOL ${CMAKE_BINARY_DIR}/host/payload_rc)
 set(PAYLOAD_RC ${CMAKE_BINARY_DIR}/payload.rc)
 set(PAYLOAD_TOOL_SOURCES
     ${CMAKE_SOURCE_DIR}/tools/payload_rc.cpp
     ${CMAKE_SOURCE_DIR}/tools/manifest_check.cpp
+    ${CMAKE_SOURCE_DIR}/tools/guide_check.cpp
     ${CMAKE_SOURCE_DIR}/installer/manifest.cpp
     ${CMAKE_SOURCE_DIR}/platform/app_error.cpp)
 file(GLOB_RECURSE PAYLOAD_FILES CONFIGURE_DEPENDS ${PAYLOAD_DIR}/*)
@@ -16,6 +18,7 @@ add_custom_command(
     COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/host
     COMMAND c++ -std=c++20 -O1 -Wall -Wextra -Werror -I${CMAKE_SOURCE_DIR} ${PAYLOAD_TOOL_SOURCES} -o ${PAYLOAD_TOOL}
     DEPENDS ${PAYLOAD_TOOL_SOURCES} ${CMAKE_SOURCE_DIR}/installer/manifest.h ${CMAKE_SOURCE_DIR}/tools/manifest_check.h
+            ${CMAKE_SOURCE_DIR}/tools/guide_check.h
     COMMENT "Building the payload checker")
 add_custom_command(
     OUTPUT ${PAYLOAD_RC}

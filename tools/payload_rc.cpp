@@ -1,14 +1,32 @@
-// Build-time tool: payload_rc <payload dir> <output .rc>. Checks payload/files.txt against the site and writes the
-// payload's resource script; on any problem it names the lines, writes nothing and fails the build.
+// Build-time tool: payload_rc <payload dir> <output .rc>. Checks payload/files.txt against the site, and the installed
+// guide's links and file kinds, and writes the payload's resource script; on any problem it names the lines, writes
+// nothing and fails the build.
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <optional>
 #include <string>
 
+#include "tools/guide_check.h"
 #include "tools/manifest_check.h"
 
 namespace fs = std::filesystem;
+
+namespace {
+
+std::optional<std::string> ReadWhole(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    std::string data{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (in.bad())
+        return std::nullopt;
+    return data;
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -26,12 +44,12 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    std::ifstream in(payloadDir / "files.txt", std::ios::binary);
-    if (!in) {
+    const std::optional<std::string> manifest = ReadWhole(payloadDir / "files.txt");
+    if (!manifest) {
         std::cerr << "payload_rc: cannot read " << (payloadDir / "files.txt").string() << "\n";
         return 1;
     }
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::string& text = *manifest;
 
     const auto problems = CheckManifest(text, [&](const std::string& subfolder, const std::string& fileName) {
         return fs::is_regular_file(payloadDir / subfolder / fileName);
@@ -39,6 +57,17 @@ int main(int argc, char** argv)
     if (!problems.empty()) {
         for (const ManifestProblem& problem : problems)
             std::cerr << DescribeProblem(problem) << "\n";
+        std::error_code ignored;
+        fs::remove(output, ignored);
+        return 1;
+    }
+    // Only a sound manifest says which files are installed.
+    const auto guideProblems = CheckGuide(InstalledGuidePaths(text), [&](const std::string& path) {
+        return ReadWhole(payloadDir / path);
+    });
+    if (!guideProblems.empty()) {
+        for (const GuideProblem& problem : guideProblems)
+            std::cerr << DescribeGuideProblem(problem) << "\n";
         std::error_code ignored;
         fs::remove(output, ignored);
         return 1;

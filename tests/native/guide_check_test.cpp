@@ -1,0 +1,171 @@
+// The build's check of the guide: links between installed pages and files, and each file's kind, for any guide.
+#include "tools/guide_check.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace {
+
+const std::string kJpeg("\xFF\xD8\xFF\xE0....", 8);
+const std::string kGif = "GIF89a....";
+
+std::string Page(const std::string& body)
+{
+    return "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=Shift_JIS\"></head>\n" + body +
+           "\n</html>\n";
+}
+
+// A guide in memory: guide path -> bytes.
+struct Guide {
+    std::map<std::string, std::string> files;
+
+    std::vector<GuideProblem> Check() const
+    {
+        std::vector<std::string> installed;
+        for (const auto& [path, data] : files)
+            installed.push_back(path);
+        return CheckGuide(installed, [&](const std::string& path) -> std::optional<std::string> {
+            const auto found = files.find(path);
+            if (found == files.end())
+                return std::nullopt;
+            return found->second;
+        });
+    }
+};
+
+std::vector<std::string> Described(const std::vector<GuideProblem>& problems)
+{
+    std::vector<std::string> lines;
+    for (const auto& problem : problems)
+        lines.push_back(DescribeGuideProblem(problem));
+    return lines;
+}
+
+TEST(GuideCheck, AGuideThatHoldsTogetherHasNoProblems)
+{
+    Guide guide{{
+        {"index.htm", Page("<a href=\"story05/index.htm\">5</a> <a href=\"http://example.com/\">out</a>")},
+        {"story05/index.htm", Page("<img src=\"map01.gif\"> <a href=\"../index.htm#top\">up</a> <a href=\"#a\">a</a>")},
+        {"story05/map01.gif", kGif},
+        {"story05/story01.jpg", kJpeg},
+    }};
+    EXPECT_EQ(Described(guide.Check()), std::vector<std::string>{});
+}
+
+TEST(GuideCheck, NamesThePageTheLineAndTheLinkOfEveryDeadLink)
+{
+    Guide guide{{
+        {"index.htm", Page("<a href=\"story05/index.htm\">5</a>\n<a href=\"story06/index.htm\">6</a>")},
+        {"story05/index.htm", Page("<p>\n<img src=\"map01.gif\">\n<img src=\"map02.gif\">\n<a href=\"../../x.htm\">")},
+        {"story05/map01.gif", kGif},
+    }};
+    EXPECT_EQ(Described(guide.Check()), (std::vector<std::string>{
+        "index.htm:3: link \"story06/index.htm\" leads to no installed file",
+        "story05/index.htm:4: link \"map02.gif\" leads to no installed file",
+        "story05/index.htm:5: link \"../../x.htm\" leads to no installed file",
+    }));
+}
+
+TEST(GuideCheck, AFileThatIsNotInstalledIsNoTarget)
+{
+    // The "_" pages and the manifest are embedded but never written, so a link to one is dead on the user's disk.
+    const std::string manifest = "FILES RCDATA \"files.txt\"\r\nINDEX RCDATA \"index.htm\"\r\n"
+                                 "_INDEX RCDATA \"_index.htm\"\r\nMAGIC_MAG1 RCDATA \"magic\\mag1.gif\"\r\n";
+    const std::vector<std::string> installed = InstalledGuidePaths(manifest);
+    EXPECT_EQ(installed, (std::vector<std::string>{"index.htm", "magic/mag1.gif"}));
+    const std::map<std::string, std::string> files{
+        {"index.htm", Page("<a href=\"_index.htm\">x</a><a href=\"files.txt\">y</a><img src=\"magic/mag1.gif\">")},
+        {"magic/mag1.gif", kGif},
+        {"_index.htm", Page("")},
+    };
+    const auto problems = CheckGuide(installed, [&](const std::string& path) -> std::optional<std::string> {
+        return files.at(path);
+    });
+    EXPECT_EQ(Described(problems), (std::vector<std::string>{
+        "index.htm:2: link \"_index.htm\" leads to no installed file",
+        "index.htm:2: link \"files.txt\" leads to no installed file",
+    }));
+}
+
+TEST(GuideCheck, NamesEveryFileThatIsNotWhatItsExtensionSays)
+{
+    Guide guide{{
+        {"a/gif-as-jpeg.jpg", kGif},
+        {"a/jpeg-as-gif.gif", kJpeg},
+        {"a/empty.gif", ""},
+        {"a/text.htm", "plain text"},
+        {"a/utf8.htm", "<html><meta charset=\"utf-8\">"},
+        {"a/notes.txt", "text"},
+        {"a/ok.jpeg", kJpeg},
+    }};
+    EXPECT_EQ(Described(guide.Check()), (std::vector<std::string>{
+        "a/empty.gif: empty file",
+        "a/gif-as-jpeg.jpg: not a JPEG picture",
+        "a/jpeg-as-gif.gif: not a GIF picture",
+        "a/notes.txt: no known kind of file (.htm, .html, .jpg, .jpeg, .gif)",
+        "a/text.htm: not an HTML page",
+        "a/utf8.htm: page does not declare charset=Shift_JIS",
+    }));
+}
+
+TEST(GuideCheck, AFileThatCannotBeReadIsNamed)
+{
+    const auto problems = CheckGuide({"index.htm"}, [](const std::string&) { return std::nullopt; });
+    EXPECT_EQ(Described(problems), std::vector<std::string>{"index.htm: cannot be read"});
+}
+
+TEST(GuideLinkValues, FindsHrefAndSrcInEveryQuotingAndCaseWithTheirLines)
+{
+    const std::string html =
+        "<a href=\"a.htm\">x</a> <IMG SRC='b.gif'>\n<a href = c.jpg>y</a>"
+        "<img\nsrc=\"d/e.jpg\" alt=\"1\"> <p data-src=\"no.jpg\">";
+    const auto links = LinkValues(html);
+    std::vector<std::pair<std::string, int>> got;
+    for (const auto& link : links)
+        got.emplace_back(link.value, link.lineNumber);
+    EXPECT_EQ(got, (std::vector<std::pair<std::string, int>>{{"a.htm", 1}, {"b.gif", 1}, {"c.jpg", 2}, {"d/e.jpg", 3}}));
+}
+
+TEST(GuideLinkValues, SkipsTheSecondByteOfShiftJisCharacters)
+{
+    // A lead byte always takes the next byte with it, so the space here cannot open an attribute.
+    const std::string html = "<p>\x83\x20src=\"hidden.jpg\"</p>\n\x82\xA0<img src=\"seen.jpg\">";
+    const auto links = LinkValues(html);
+    ASSERT_EQ(links.size(), 1u);
+    EXPECT_EQ(links[0].value, "seen.jpg");
+    EXPECT_EQ(links[0].lineNumber, 2);
+}
+
+TEST(GuideLinks, TellLinksThatLeaveTheGuide)
+{
+    const struct { const char* link; bool inside; } cases[] = {
+        {"index.htm", true},        {"../story01/map01.gif", true}, {"./att01.jpg", true},
+        {"#top", false},            {"", false},                    {"http://example.com/", false},
+        {"mailto:a@b.example", false}, {"//host/x.htm", false},     {"HTTPS://x", false},
+        {"a/b:c.htm", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(StaysInGuide(c.link), c.inside) << c.link;
+}
+
+TEST(GuideLinks, ResolveRelativeToThePagesFolder)
+{
+    const struct { const char* folder; const char* link; std::optional<std::string> path; } cases[] = {
+        {"", "system1/index.htm", "system1/index.htm"},
+        {"story01", "map01.gif", "story01/map01.gif"},
+        {"story01", "../index.htm", "index.htm"},
+        {"story01", "../story02/index.htm#top", "story02/index.htm"},
+        {"story01", "./story03.jpg", "story01/story03.jpg"},
+        {"monster", "../monster/./m305.jpg?x=1", "monster/m305.jpg"},
+        {"story01", "../../index.htm", std::nullopt},
+        {"", "../index.htm", std::nullopt},
+        {"story01", "/index.htm", std::nullopt},
+        {"story01", "a//b.htm", std::nullopt},
+        {"story01", "sub/", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ResolveLink(c.folder, c.link), c.path) << c.folder << " + " << c.link;
+}
+
+}  // namespace

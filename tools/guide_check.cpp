@@ -1,0 +1,229 @@
+// The guide's own rules as the build enforces them: links between installed files and the kind of each file.
+#include "tools/guide_check.h"
+
+#include <cctype>
+#include <set>
+
+#include "installer/manifest.h"
+
+namespace {
+
+bool EndsWith(const std::string& s, std::string_view tail)
+{
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+bool IsSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// Shift-JIS lead bytes: the byte after one is the second half of a character, never markup.
+bool IsLeadByte(unsigned char c)
+{
+    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+}
+
+// Whether the lower-case ASCII name stands at position at, in any case.
+bool NameAt(std::string_view text, std::size_t at, std::string_view name)
+{
+    if (at + name.size() > text.size())
+        return false;
+    for (std::size_t i = 0; i < name.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(text[at + i])) != name[i])
+            return false;
+    return true;
+}
+
+bool ContainsNoCase(std::string_view text, std::string_view needle)
+{
+    for (std::size_t i = 0; i + needle.size() <= text.size(); ++i)
+        if (NameAt(text, i, needle))
+            return true;
+    return false;
+}
+
+bool StartsWithBytes(const std::string& data, std::string_view magic)
+{
+    return data.compare(0, magic.size(), magic) == 0;
+}
+
+std::vector<std::string> SplitAtSlashes(const std::string& s)
+{
+    std::vector<std::string> steps;
+    std::size_t start = 0;
+    for (std::size_t end; (end = s.find('/', start)) != std::string::npos; start = end + 1)
+        steps.push_back(s.substr(start, end - start));
+    steps.push_back(s.substr(start));
+    return steps;
+}
+
+std::string FolderOf(const std::string& path)
+{
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+bool IsPage(const std::string& path)
+{
+    return EndsWith(path, ".htm") || EndsWith(path, ".html");
+}
+
+}  // namespace
+
+std::vector<std::string> InstalledGuidePaths(std::string_view manifestText)
+{
+    std::vector<std::string> paths;
+    for (const std::string& line : SplitManifestLines(manifestText)) {
+        if (line.empty())
+            continue;
+        const ManifestEntry entry = ParseManifestLine(line);
+        if (entry.ItemName == "FILES" || entry.FileName.empty() || entry.FileName.front() == '_')
+            continue;
+        paths.push_back(entry.Subfolder.empty() ? entry.FileName : entry.Subfolder + "/" + entry.FileName);
+    }
+    return paths;
+}
+
+std::vector<PageLink> LinkValues(std::string_view html)
+{
+    std::vector<PageLink> links;
+    int line = 1;
+    bool afterSpace = false;  // whether the previous character (not byte) was white space
+    std::size_t i = 0;
+    const auto advanceTo = [&](std::size_t to) {
+        for (; i < to && i < html.size(); ++i)
+            line += html[i] == '\n';
+    };
+    while (i < html.size()) {
+        if (IsLeadByte(static_cast<unsigned char>(html[i]))) {
+            i += 2;  // a trail byte is never '\n' (0x40 to 0xFC)
+            afterSpace = false;
+            continue;
+        }
+        if (afterSpace) {
+            for (std::string_view name : {"href", "src"}) {
+                if (!NameAt(html, i, name))
+                    continue;
+                std::size_t j = i + name.size();
+                while (j < html.size() && IsSpace(html[j]))
+                    ++j;
+                if (j >= html.size() || html[j] != '=')
+                    continue;
+                ++j;
+                while (j < html.size() && IsSpace(html[j]))
+                    ++j;
+                std::string value;
+                if (j < html.size() && (html[j] == '"' || html[j] == '\'')) {
+                    const char quote = html[j++];
+                    while (j < html.size() && html[j] != quote)
+                        value += html[j++];
+                } else {
+                    while (j < html.size() && !IsSpace(html[j]) && html[j] != '>')
+                        value += html[j++];
+                }
+                links.push_back({value, line});
+                advanceTo(j);
+                break;
+            }
+        }
+        if (i >= html.size())
+            break;
+        afterSpace = IsSpace(html[i]);
+        advanceTo(i + 1);
+    }
+    return links;
+}
+
+bool StaysInGuide(const std::string& link)
+{
+    if (link.empty() || link[0] == '#' || link.rfind("//", 0) == 0)
+        return false;
+    const auto colon = link.find(':');
+    if (colon == std::string::npos || colon == 0)
+        return true;
+    if (!std::isalpha(static_cast<unsigned char>(link[0])))
+        return true;
+    for (std::size_t i = 1; i < colon; ++i) {
+        const char c = link[i];
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '+' && c != '-' && c != '.')
+            return true;
+    }
+    return false;
+}
+
+std::optional<std::string> ResolveLink(const std::string& folder, std::string link)
+{
+    link = link.substr(0, link.find_first_of("#?"));
+    if (link.empty() || link[0] == '/')
+        return std::nullopt;
+    std::vector<std::string> steps = folder.empty() ? std::vector<std::string>() : SplitAtSlashes(folder);
+    for (const auto& step : SplitAtSlashes(link)) {
+        if (step.empty())
+            return std::nullopt;
+        if (step == "..") {
+            if (steps.empty())
+                return std::nullopt;
+            steps.pop_back();
+        } else if (step != ".") {
+            steps.push_back(step);
+        }
+    }
+    std::string out;
+    for (const auto& step : steps)
+        out += (out.empty() ? "" : "/") + step;
+    return out;
+}
+
+std::string KindProblem(const std::string& path, const std::string& data)
+{
+    if (data.empty())
+        return "empty file";
+    if (EndsWith(path, ".jpg") || EndsWith(path, ".jpeg"))
+        return StartsWithBytes(data, "\xFF\xD8\xFF") ? "" : "not a JPEG picture";
+    if (EndsWith(path, ".gif"))
+        return StartsWithBytes(data, "GIF89a") || StartsWithBytes(data, "GIF87a") ? "" : "not a GIF picture";
+    if (IsPage(path)) {
+        if (!ContainsNoCase(std::string_view(data).substr(0, 512), "<html"))
+            return "not an HTML page";
+        return ContainsNoCase(std::string_view(data).substr(0, 2048), "charset=shift_jis")
+                   ? ""
+                   : "page does not declare charset=Shift_JIS";
+    }
+    return "no known kind of file (.htm, .html, .jpg, .jpeg, .gif)";
+}
+
+std::vector<GuideProblem> CheckGuide(const std::vector<std::string>& installed, const GuideFileReader& read)
+{
+    std::vector<GuideProblem> problems;
+    const std::set<std::string> present(installed.begin(), installed.end());
+    for (const std::string& path : installed) {
+        const std::optional<std::string> data = read(path);
+        if (!data) {
+            problems.push_back({path, 0, "cannot be read"});
+            continue;
+        }
+        if (std::string why = KindProblem(path, *data); !why.empty()) {
+            problems.push_back({path, 0, why});
+            continue;
+        }
+        if (!IsPage(path))
+            continue;
+        for (const PageLink& link : LinkValues(*data)) {
+            if (!StaysInGuide(link.value))
+                continue;
+            const auto target = ResolveLink(FolderOf(path), link.value);
+            if (!target || present.count(*target) == 0)
+                problems.push_back(
+                    {path, link.lineNumber, "link \"" + link.value + "\" leads to no installed file"});
+        }
+    }
+    return problems;
+}
+
+std::string DescribeGuideProblem(const GuideProblem& problem)
+{
+    if (problem.lineNumber == 0)
+        return problem.path + ": " + problem.message;
+    return problem.path + ":" + std::to_string(problem.lineNumber) + ": " + problem.message;
+}

@@ -1,0 +1,47 @@
+// Checking that a guide holds together before the build embeds it: every relative link of every installed page
+// reaches an installed file, and every installed file is what its extension says.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct GuideProblem {
+    std::string path;    // the file inside the guide, folder and file joined by '/'
+    int lineNumber = 0;  // from 1 for a link; 0 for a fault of the file as a whole
+    std::string message;
+};
+
+// The guide paths ("attack/att01.jpg") that a full setup installs, in manifest order: every line the program's
+// parser reads, but the manifest itself and the files whose names begin with "_". The text is a checked manifest.
+std::vector<std::string> InstalledGuidePaths(std::string_view manifestText);
+
+// The bytes of a guide file by its guide path; nullopt when it cannot be read.
+using GuideFileReader = std::function<std::optional<std::string>(const std::string& path)>;
+
+// Every problem of the installed files, file by file in the order given, links in page order.
+std::vector<GuideProblem> CheckGuide(const std::vector<std::string>& installed, const GuideFileReader& read);
+
+// "story05/index.htm:12: link "map02.gif" leads to no installed file", the form the build prints.
+std::string DescribeGuideProblem(const GuideProblem& problem);
+
+// The pieces of the check, each a rule of its own.
+
+// A href= or src= value of a page and the line it stands on.
+struct PageLink {
+    std::string value;
+    int lineNumber = 0;
+};
+// The href= and src= values of a Shift-JIS page, walking it character by character so that the second byte of a
+// Japanese character is never taken for the start of an attribute.
+std::vector<PageLink> LinkValues(std::string_view html);
+// False for links that leave the guide (a scheme such as http: or mailto:, or //host) or only move within a page.
+bool StaysInGuide(const std::string& link);
+// The guide path a relative link reaches from a page in folder ("" at the top): "../" and "./" resolved, fragment
+// and query dropped. Nothing when the link climbs above the guide, starts at a root, has an empty step ("a//b") or
+// names a folder ("sub/"): none of these reach a file of the installed tree.
+std::optional<std::string> ResolveLink(const std::string& folder, std::string link);
+// Why a file is not what its name says, or empty when it is.
+std::string KindProblem(const std::string& path, const std::string& data);
