@@ -78,7 +78,7 @@ std::vector<std::string> InstalledGuidePaths(std::string_view manifestText)
         if (line.empty())
             continue;
         const ManifestEntry entry = ParseManifestLine(line);
-        if (entry.ItemName == "FILES" || entry.FileName.empty() || entry.FileName.front() == '_')
+        if (entry.ItemName == kManifestItem || entry.FileName.empty() || entry.FileName.front() == '_')
             continue;
         paths.push_back(entry.Subfolder.empty() ? entry.FileName : entry.Subfolder + "/" + entry.FileName);
     }
