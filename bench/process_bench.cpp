@@ -127,7 +127,12 @@ int wmain(int argc, wchar_t** argv)
             Subject& subject = subjects[(turn + run) % subjects.size()];
             subject.times.push_back(measure(subject, run));
         }
-    for (const Subject& subject : subjects)
-        std::printf("%-14s median %7.1f ms\n", (Narrow(subject.label) + ":").c_str(), Median(subject.times) * 1000);
+    // Every run too: a median hides a program whose runs fall into two groups.
+    for (const Subject& subject : subjects) {
+        std::printf("%-14s median %7.1f ms  (runs:", (Narrow(subject.label) + ":").c_str(), Median(subject.times) * 1000);
+        for (const double seconds : subject.times)
+            std::printf(" %.0f", seconds * 1000);
+        std::printf(")\n");
+    }
     return 0;
 }
