@@ -1,18 +1,27 @@
 # The Wine bench: the prefix, locales and warm server that every test run under Wine shares, and add_wine_test.
 #
-# Made once per build folder, in the 64-bit Windows build only (the 32-bit program cannot run on this machine):
+# Made once per build folder:
 #   <build>/wine-bench/template  a prefix made by wineboot -i and tests/wine/bench/make-template.sh (target
-#                                wine_bench, part of "all"); never run, only copied
+#                                wine_bench, part of "all"); never run, only copied. The 32-bit build copies the
+#                                64-bit build's instead (see below).
 #   <build>/wine-bench/prefix    the test run's own copy, made afresh by the fixture at the start of every run
 #   <build>/wine-bench/locale    compiled ja_JP.UTF-8 and en_US.UTF-8 locales (LOCPATH)
 #
+# The 32-bit build runs its tests under Wine's 32-bit loader, which this machine runs under qemu's emulation (see
+# script/bootstrap): about a minute for every process start. It needs the 64-bit build, named by
+# TAVELOR_HOST_BUILD, for what runs natively beside the program under test: the template prefix (a prefix made with
+# the 32-bit loader installed has both sides already, and making one takes minutes), the shell-open recorder, and
+# the end-to-end driver. Without TAVELOR_HOST_BUILD the 32-bit build registers no Wine tests, and script/test fails
+# on that.
+#
 # add_wine_test(NAME <name> COMMAND <target-or-program> [<arg>...] [JAPANESE|ENGLISH] [TIMEOUT <seconds>])
 #   Registers a test that runs under Wine in the bench. A COMMAND that starts with an executable target runs
-#   through Wine (the toolchain's emulator); arguments may use generator expressions. The test requires the
-#   fixture "wine_bench" that prepares the prefix and keeps a warm server, and holds the bench's lock so that no
-#   two Wine tests share the prefix at once. JAPANESE (the default) runs with a Japanese display language: code page 932, locale
-#   0411, Japanese message-box buttons. ENGLISH runs as an English Windows: code page 1252, locale 0409.
-#   The test's DISPLAY is the one ctest runs with (script/test starts an Xvfb when there is none).
+#   through Wine (the toolchain's emulator: wine64, or the 32-bit wine); arguments may use generator expressions.
+#   The test requires the fixture "wine_bench" that prepares the prefix and keeps a warm server, and holds the
+#   bench's lock so that no two Wine tests share the prefix at once. JAPANESE (the default) runs with a Japanese
+#   display language: code page 932, locale 0411, Japanese message-box buttons. ENGLISH runs as an English Windows:
+#   code page 1252, locale 0409. The test's DISPLAY is the one ctest runs with (script/test starts an Xvfb when
+#   there is none).
 #
 # Environment of every Wine test: WINEPREFIX (the run's prefix), WINEDEBUG=-all, WINEDLLOVERRIDES, LOCPATH, LANG
 # and LC_ALL of the language, and for the tests themselves (Wine hands the Linux environment to Windows programs):
@@ -25,20 +34,30 @@
 # Include this file in every folder that calls add_wine_test: the paths below are set on each include, the
 # targets, the fixture and the function only on the first.
 
-if(NOT CMAKE_SIZEOF_VOID_P EQUAL 8)
-    # Nothing runs in the 32-bit build; registering tests there is quietly skipped.
-    set(WINE_BENCH_ENABLED OFF)
-    if(NOT COMMAND add_wine_test)
-        function(add_wine_test)
-        endfunction()
+set(TAVELOR_HOST_BUILD "" CACHE PATH "The 64-bit build folder whose bench tools the 32-bit build's tests use")
+if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+    set(WINE_BENCH_EMULATED OFF)
+    set(WINE_BENCH_HOST ${CMAKE_BINARY_DIR})
+else()
+    set(WINE_BENCH_EMULATED ON)
+    set(WINE_BENCH_HOST ${TAVELOR_HOST_BUILD})
+    if(NOT TAVELOR_HOST_BUILD)
+        set(WINE_BENCH_ENABLED OFF)
+        if(NOT COMMAND add_wine_test)
+            message(STATUS "Wine bench: no TAVELOR_HOST_BUILD, so no Wine tests in this 32-bit build")
+            function(add_wine_test)
+            endfunction()
+        endif()
+        return()
     endif()
-    return()
 endif()
 set(WINE_BENCH_ENABLED ON)
 
 set(WINE_BENCH_SCRIPTS ${CMAKE_SOURCE_DIR}/tests/wine/bench)
 set(WINE_BENCH_DIR ${CMAKE_BINARY_DIR}/wine-bench)
-set(WINE_BENCH_TEMPLATE ${WINE_BENCH_DIR}/template)
+set(WINE_BENCH_TEMPLATE ${WINE_BENCH_HOST}/wine-bench/template)
+# The 64-bit stand-in browser, also for the 32-bit build: a shell request then costs no emulated process start.
+set(WINE_BENCH_RECORDER ${WINE_BENCH_HOST}/tests/wine/shell_open_recorder.exe)
 set(WINE_BENCH_PREFIX ${WINE_BENCH_DIR}/prefix)
 set(WINE_BENCH_LOCALES ${WINE_BENCH_DIR}/locale)
 
@@ -60,17 +79,21 @@ if(wine_bench_defined)
 endif()
 set_property(GLOBAL PROPERTY WINE_BENCH_DEFINED ON)
 
-# A newer Wine would update every copy of an older template at its first start, 10 s each time.
-set(wine_bench_template_inputs ${WINE_BENCH_SCRIPTS}/make-template.sh ${WINE_BENCH_SCRIPTS}/bench.reg)
-if(EXISTS /usr/share/wine/wine.inf)
-    list(APPEND wine_bench_template_inputs /usr/share/wine/wine.inf)
+# A newer Wine would update every copy of an older template at its first start, 10 s each time. The 32-bit build
+# copies the 64-bit build's template, which the fixture checks is there.
+if(NOT WINE_BENCH_EMULATED)
+    set(wine_bench_template_inputs ${WINE_BENCH_SCRIPTS}/make-template.sh ${WINE_BENCH_SCRIPTS}/bench.reg)
+    if(EXISTS /usr/share/wine/wine.inf)
+        list(APPEND wine_bench_template_inputs /usr/share/wine/wine.inf)
+    endif()
+    add_custom_command(
+        OUTPUT ${WINE_BENCH_TEMPLATE}/system.reg
+        COMMAND bash ${WINE_BENCH_SCRIPTS}/make-template.sh ${WINE_BENCH_TEMPLATE}
+        DEPENDS ${wine_bench_template_inputs}
+        COMMENT "Making the Wine bench's template prefix (once per build folder)"
+        VERBATIM)
+    set(wine_bench_template_output ${WINE_BENCH_TEMPLATE}/system.reg)
 endif()
-add_custom_command(
-    OUTPUT ${WINE_BENCH_TEMPLATE}/system.reg
-    COMMAND bash ${WINE_BENCH_SCRIPTS}/make-template.sh ${WINE_BENCH_TEMPLATE}
-    DEPENDS ${wine_bench_template_inputs}
-    COMMENT "Making the Wine bench's template prefix (once per build folder)"
-    VERBATIM)
 # Without a compiled Japanese locale Wine stays on code page 1252 even with LANG=ja_JP.UTF-8.
 add_custom_command(
     OUTPUT ${WINE_BENCH_LOCALES}/ja_JP.UTF-8/LC_CTYPE ${WINE_BENCH_LOCALES}/en_US.UTF-8/LC_CTYPE
@@ -80,13 +103,13 @@ add_custom_command(
     COMMENT "Compiling the Japanese and English locales for the Wine bench"
     VERBATIM)
 add_custom_target(wine_bench ALL
-    DEPENDS ${WINE_BENCH_TEMPLATE}/system.reg
+    DEPENDS ${wine_bench_template_output}
             ${WINE_BENCH_LOCALES}/ja_JP.UTF-8/LC_CTYPE ${WINE_BENCH_LOCALES}/en_US.UTF-8/LC_CTYPE)
 
 
 # The fixture: a fresh prefix from the template and a warm server (a start then costs 0.05 s instead of 1-1.6 s).
 add_test(NAME wine_bench_start
-    COMMAND bash ${WINE_BENCH_SCRIPTS}/server.sh start ${WINE_BENCH_TEMPLATE} $<TARGET_FILE:shell_open_recorder>)
+    COMMAND bash ${WINE_BENCH_SCRIPTS}/server.sh start ${WINE_BENCH_TEMPLATE} ${WINE_BENCH_RECORDER})
 add_test(NAME wine_bench_stop COMMAND bash ${WINE_BENCH_SCRIPTS}/server.sh stop)
 set_tests_properties(wine_bench_start PROPERTIES
     FIXTURES_SETUP wine_bench RESOURCE_LOCK wine_bench TIMEOUT 120
@@ -110,7 +133,11 @@ function(add_wine_test)
     endif()
     if(NOT ARG_TIMEOUT)
         # A window that waits for a click nobody makes must not eat the whole CI budget.
-        set(ARG_TIMEOUT 300)
+        if(WINE_BENCH_EMULATED)
+            set(ARG_TIMEOUT 900)
+        else()
+            set(ARG_TIMEOUT 300)
+        endif()
     endif()
     add_test(NAME ${ARG_NAME} COMMAND ${ARG_COMMAND})
     set_tests_properties(${ARG_NAME} PROPERTIES

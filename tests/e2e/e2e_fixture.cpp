@@ -31,6 +31,35 @@ void CopyInto(const std::string& from, const std::string& to)
         throw std::runtime_error("cannot copy " + from + " to " + to);
 }
 
+bool IsFolder(const std::string& path)
+{
+    const DWORD attributes = GetFileAttributesW(Widen(path).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+bool Exists(const std::string& path)
+{
+    return GetFileAttributesW(Widen(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+struct ControlCase {
+    int id;
+    const char* text;
+    bool enabled;
+};
+
+// The direct children of the main window a user reads, on a machine where nothing is installed.
+const ControlCase kFirstStartControls[] = {
+    {kSetupButton, "正規版のセットアップ", true},
+    {kLaunchButton, "正規版起動", false},
+    {kHelpButton, "ヘルプ", true},
+    {kExitButton, "終了", true},
+    {1201, "セットアップ（ご使用前の準備です）", true},
+    {1202, "Tavelor起動", true},
+    {1101, "Vorlakin　Tavelor", true},
+    {1102, "ver 1.00", true},
+};
+
 // Parameterised tests have slashes in their names.
 std::string FileNameOf(std::string name)
 {
@@ -39,6 +68,16 @@ std::string FileNameOf(std::string name)
 }
 
 }  // namespace
+
+std::chrono::milliseconds Patience()
+{
+    return Options.patience;
+}
+
+std::string WithinPatience()
+{
+    return "within " + std::to_string(Options.patience.count() / 1000) + " s";
+}
 
 void EndToEnd::SetUp()
 {
@@ -89,9 +128,10 @@ void EndToEnd::Start()
     program_.emplace(programFolder_ + "\\Tavelor2.exe", appData_, stage_);
     answered_.clear();
     const DWORD id = program_->Id();
-    if (!WaitUntil([&] { return VisibleWindowOf(id, "TForm1") != nullptr || !program_->Running(); }, kPatience) ||
+    const auto shown = [&] { return VisibleWindowOf(id, "TForm1") != nullptr || !program_->Running(); };
+    if (!WaitUntil(shown, Patience()) ||
         !program_->Running())
-        throw std::runtime_error("no main window within 20 s; windows:" + DescribeWindowsOf(id));
+        throw std::runtime_error("no main window " + WithinPatience() + "; windows:" + DescribeWindowsOf(id));
     main_ = VisibleWindowOf(id, "TForm1");
     program_->WaitUntilIdle(5s);
 }
@@ -120,8 +160,8 @@ BoxView EndToEnd::AwaitBox(const std::string& what)
         }
         return !program_->Running();
     };
-    if (!WaitUntil(ready, kPatience) || box == nullptr)
-        throw std::runtime_error("no box for \"" + what + "\" within 20 s" +
+    if (!WaitUntil(ready, Patience()) || box == nullptr)
+        throw std::runtime_error("no box for \"" + what + "\" " + WithinPatience() +
                                  (program_->Running() ? "; windows:" + DescribeWindowsOf(id)
                                                       : std::string("; the program has ended")));
     program_->WaitUntilIdle(2s);
@@ -147,15 +187,16 @@ HWND EndToEnd::AwaitProgressWindow()
         progress = VisibleWindowOf(id, "TForm3");
         return progress != nullptr || !program_->Running();
     };
-    if (!WaitUntil(shown, kPatience, 1ms) || progress == nullptr)
-        throw std::runtime_error("no progress window within 20 s; windows:" + DescribeWindowsOf(id));
+    if (!WaitUntil(shown, Patience(), 1ms) || progress == nullptr)
+        throw std::runtime_error("no progress window " + WithinPatience() + "; windows:" + DescribeWindowsOf(id));
     return progress;
 }
 
 void EndToEnd::AwaitGone(HWND window, const std::string& what)
 {
-    if (!WaitUntil([&] { return !IsWindow(window) || !IsWindowVisible(window); }, kPatience))
-        throw std::runtime_error(what + " is still there after 20 s");
+    if (!WaitUntil([&] { return !IsWindow(window) || !IsWindowVisible(window); }, Patience()))
+        throw std::runtime_error(what + " is still there after " + std::to_string(Patience().count() / 1000) +
+                                 " s");
 }
 
 void EndToEnd::CompleteSetup(int answer)
@@ -177,15 +218,15 @@ void EndToEnd::ExitWithButton()
 
 void EndToEnd::ExpectProgramEnds()
 {
-    if (!program_->WaitForExit(kPatience))
-        throw std::runtime_error("the program has not ended within 20 s; windows:" +
+    if (!program_->WaitForExit(Patience()))
+        throw std::runtime_error("the program has not ended " + WithinPatience() + "; windows:" +
                                  DescribeWindowsOf(program_->Id()));
     EXPECT_EQ(program_->ExitCode(), 0u);
 }
 
 std::vector<std::string> EndToEnd::ShellOpens(std::size_t count)
 {
-    WaitForShellOpens(count, kPatience);
+    WaitForShellOpens(count, Patience());
     // A request beyond those expected would come from a recorder started at about the same time.
     return WaitForShellOpens(count + 1, 300ms);
 }
@@ -230,4 +271,30 @@ void EndToEnd::Save(const ScreenPicture& picture, const std::string& what)
     const std::string path = folder + "\\" + testName_ + "-" + number + "-" + what + ".bmp";
     if (!SaveBitmap(picture, path))
         std::fprintf(stderr, "screenshot %s not written\n", path.c_str());
+}
+
+void EndToEnd::ExpectFirstStartWindow()
+{
+    Shot(MainWindow(), "main-window");
+    EXPECT_EQ(ClassOf(MainWindow()), "TForm1");
+    EXPECT_EQ(TextOf(MainWindow()), "Vorlakin Tavelor");
+    EXPECT_TRUE(IsWindowVisible(MainWindow()));
+    RECT client{};
+    GetClientRect(MainWindow(), &client);
+    EXPECT_EQ(client.right - client.left, 402);
+    EXPECT_EQ(client.bottom - client.top, 405);
+    for (const ControlCase& control : kFirstStartControls) {
+        SCOPED_TRACE(control.text);
+        const HWND window = Button(control.id);
+        EXPECT_EQ(GetAncestor(window, GA_PARENT), MainWindow());
+        EXPECT_EQ(TextOf(window), control.text);
+        EXPECT_TRUE(IsWindowVisible(window));
+        EXPECT_EQ(IsWindowEnabled(window) != FALSE, control.enabled);
+    }
+
+    EXPECT_TRUE(SettingsSectionExists());
+    EXPECT_EQ(ReadSetting("AppData"), std::nullopt);
+    EXPECT_EQ(ReadSetting("SetCompleteRegular"), "0");
+    EXPECT_TRUE(IsFolder(ContentRoot()));
+    EXPECT_FALSE(Exists(ContentDir())) << "the content folder is made by a setup run, not at start";
 }

@@ -14,8 +14,10 @@
 #include "tests/e2e/screenshot.h"
 #include "tests/wine/bench/window_probe.h"
 
-// How long anything the program does may take before a test gives up on it.
-constexpr std::chrono::milliseconds kPatience = std::chrono::seconds(20);
+// How long anything the program does may take before a test gives up on it (the driver's --patience).
+std::chrono::milliseconds Patience();
+// The same, as a failure report says it: "within 20 s".
+std::string WithinPatience();
 
 // The main window's buttons by control id.
 constexpr int kSetupButton = 1001;
@@ -49,6 +51,10 @@ protected:
     HWND MainWindow() const { return main_; }
     HWND Button(int id) const;
     bool IsEnabled(int id) const { return IsWindowEnabled(Button(id)) != FALSE; }
+
+    // The main window right after a first start on a machine where nothing is installed: its size, every text a
+    // user reads, Setup enabled and Launch disabled, and what the start wrote.
+    void ExpectFirstStartWindow();
 
     // Waits for a message box or dialog of the program that this test has not answered yet, screenshots it as
     // what, and reads it. Throws when none comes, or when the program ends first.

@@ -1,6 +1,7 @@
 // The driver's entry: reads where things are, then runs the tests.
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -31,6 +32,23 @@ bool TakeOption(std::string_view argument, std::string_view name, std::string& i
     return true;
 }
 
+// --patience=SECONDS: a whole number of seconds, at least one.
+bool TakePatience(std::string_view argument, std::chrono::milliseconds& into)
+{
+    constexpr std::string_view name = "--patience=";
+    if (!argument.starts_with(name))
+        return false;
+    const std::string_view digits = argument.substr(name.size());
+    int seconds = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), seconds);
+    if (error != std::errc() || end != digits.data() + digits.size() || seconds < 1) {
+        std::fprintf(stderr, "--patience takes a whole number of seconds: %s\n", std::string(argument).c_str());
+        std::exit(2);
+    }
+    into = std::chrono::seconds(seconds);
+    return true;
+}
+
 }  // namespace
 
 // Wide arguments: under an English display language the narrow ones would lose every non-ASCII character.
@@ -42,13 +60,15 @@ int wmain(int argc, wchar_t** argv)
         if (!TakeOption(argument, "--program=", Options.program) &&
             !TakeOption(argument, "--payload=", Options.payload) &&
             !TakeOption(argument, "--help-folder=", Options.helpFolder) &&
-            !TakeOption(argument, "--screenshots=", Options.screenshots)) {
+            !TakeOption(argument, "--screenshots=", Options.screenshots) &&
+            !TakePatience(argument, Options.patience)) {
             std::fprintf(stderr, "unknown argument: %s\n", argument.c_str());
             return 2;
         }
     }
     if (Options.program.empty() || Options.payload.empty() || Options.helpFolder.empty()) {
-        std::fprintf(stderr, "usage: e2e_tests --program=PATH --payload=DIR --help-folder=DIR [--screenshots=DIR]\n"
+        std::fprintf(stderr, "usage: e2e_tests --program=PATH --payload=DIR --help-folder=DIR [--screenshots=DIR]"
+                             " [--patience=SECONDS]\n"
                              "(Linux paths)\n");
         return 2;
     }

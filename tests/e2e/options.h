@@ -2,6 +2,7 @@
 // screenshots go; every path as a Windows program under Wine reaches it.
 #pragma once
 
+#include <chrono>
 #include <string>
 
 struct DriverOptions {
@@ -10,6 +11,9 @@ struct DriverOptions {
     std::string helpFolder;   // the Helptavelor2 folder shipped beside the program
     std::string screenshots;  // the folder the test run keeps its screenshots in
     std::string language;     // "ja" or "en": the display language of the run
+    // How long anything the program does may take before a test gives up on it: 20 s for a program that runs
+    // natively, more for one that runs under emulation (--patience=SECONDS).
+    std::chrono::milliseconds patience = std::chrono::seconds(20);
 };
 
 // Filled in by main before the tests run.

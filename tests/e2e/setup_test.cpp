@@ -69,6 +69,139 @@ protected:
         EXPECT_EQ(installed.folders.size(), kSubfoldersOfAFullSetup);
         EXPECT_EQ(DifferingFiles(expected, Options.payload, ContentDir()), std::vector<std::string>{});
     }
+
+    // Clicks Setup and follows the run to its end, checking each step as a user sees it: the progress window, the
+    // completion notice, the question answered Yes, the shell's request for the start page, Launch enabled, and
+    // every file in place.
+    void SetUpToTheEndCheckingEachStep()
+    {
+        Click(Button(kSetupButton));
+
+        // Read at once: a whole run takes about a second.
+        const HWND progress = AwaitProgressWindow();
+        EXPECT_EQ(TextOf(progress), "セットアップ中");
+        EXPECT_EQ(TextOf(GetDlgItem(progress, IDCANCEL)), "キャンセル");
+        ASSERT_NE(GetDlgItem(progress, 1101), nullptr) << "no progress bar";
+        EXPECT_EQ(ProgressMaximum(GetDlgItem(progress, 1101)), 550);
+        EXPECT_TRUE(GetWindowLongW(progress, GWL_EXSTYLE) & WS_EX_TOPMOST);
+        EXPECT_TRUE(IsWindowEnabled(MainWindow())) << "the progress window is not modal";
+        ShotWhileShown(progress, "progress-window");
+        AwaitGone(progress, "the progress window");
+
+        const BoxView notice = AwaitBox("completion-notice");
+        EXPECT_FALSE(IsWindow(progress) && IsWindowVisible(progress))
+            << "the progress window goes before the notice";
+        EXPECT_EQ(notice.caption, "Vorlakin Tavelor");
+        EXPECT_EQ(notice.text, "セットアップが完了しました。");
+        EXPECT_FALSE(notice.hasIcon);
+        EXPECT_EQ(notice.buttons.size(), 1u);
+        EXPECT_EQ(notice.buttons.count(IDOK), 1u);
+        EXPECT_EQ(ReadSetting("SetCompleteRegular"), "1") << "recorded before the notice";
+        EXPECT_FALSE(IsEnabled(kLaunchButton)) << "Launch is enabled after the notice";
+        Answer(notice, IDOK);
+
+        const BoxView question = AwaitBox("question");
+        EXPECT_EQ(question.caption, "確認");
+        EXPECT_EQ(question.text, "\r今すぐTavelorを起動しますか？");
+        EXPECT_EQ(question.buttons, kQuestionButtons);
+        EXPECT_TRUE(question.hasIcon);
+        EXPECT_TRUE(IsEnabled(kLaunchButton)) << "Launch is enabled before the question is asked";
+        Answer(question, IDYES);
+
+        EXPECT_EQ(ShellOpens(1), std::vector<std::string>{ContentDir() + "\\index.htm"});
+        EXPECT_TRUE(IsEnabled(kLaunchButton));
+        EXPECT_EQ(ReadSetting("SetCompleteRegular"), "1");
+        Shot(MainWindow(), "main-window-after");
+        ExpectCompleteInstall();
+    }
+
+    // Clicks Setup, then Cancel as soon as the progress window shows: the cancel notice, nothing opened, the flag
+    // as flagAfter, and only whole files of the site written, the start page first. The program stays running.
+    // A run that completes anyway is a failure that says how far the run was when the click came.
+    void CancelARun(const std::optional<std::string>& flagAfter)
+    {
+        Click(Button(kSetupButton));
+        const HWND progress = AwaitProgressWindow();
+        Click(GetDlgItem(progress, IDCANCEL));
+        const int positionAtClick = ProgressPosition(GetDlgItem(progress, 1101));
+        ShotWhileShown(progress, "progress-window");
+
+        const BoxView notice = AwaitBox("cancel-notice");
+        if (notice.text == "セットアップが完了しました。") {
+            Answer(notice, IDOK);
+            Answer(AwaitBox("question"), IDNO);
+            ExitWithButton();
+            FAIL() << "the run completed after a Cancel click; " << WhenTheClickCame(positionAtClick);
+        }
+        EXPECT_EQ(notice.caption, "Vorlakin Tavelor");
+        EXPECT_EQ(notice.text, "セットアップが中断されました。");
+        EXPECT_TRUE(notice.hasIcon);
+        EXPECT_EQ(notice.buttons.size(), 1u);
+        EXPECT_EQ(notice.buttons.count(IDOK), 1u);
+        EXPECT_TRUE(IsWindow(progress) && IsWindowVisible(progress))
+            << "the progress window stays behind the notice";
+        Answer(notice, IDOK);
+        AwaitGone(progress, "the progress window");
+
+        EXPECT_EQ(ReadSetting("SetCompleteRegular"), flagAfter);
+        EXPECT_FALSE(IsEnabled(kLaunchButton));
+        EXPECT_EQ(ShellOpens(0), std::vector<std::string>{});
+        const TreeListing written = ListTree(ContentDir());
+        EXPECT_LT(written.files.size(), kFilesOfAFullSetup);
+        // The start page comes first in the manifest, and the file being written when Cancel came is finished.
+        ASSERT_FALSE(written.files.empty());
+        EXPECT_NE(std::find(written.files.begin(), written.files.end(), "index.htm"), written.files.end());
+        EXPECT_EQ(DifferingFiles(written.files, Options.payload, ContentDir()), std::vector<std::string>{});
+    }
+
+    // Clicks Setup, then Exit as soon as the progress window shows: the program ends with code 0, says nothing,
+    // records no completion and leaves the setup unfinished.
+    void ExitDuringARun()
+    {
+        Click(Button(kSetupButton));
+        const HWND progress = AwaitProgressWindow();
+        Click(Button(kExitButton));
+        const int positionAtClick = ProgressPosition(GetDlgItem(progress, 1101));
+
+        const DWORD id = Program().Id();
+        std::vector<HWND> boxes;
+        WaitUntil([&] {
+            boxes = VisibleBoxesOf(id);
+            return !boxes.empty() || !Program().Running();
+        }, Patience());
+        if (!boxes.empty()) {
+            const BoxView box = AwaitBox("unexpected-box");
+            FAIL() << "a box came up after an Exit click: \"" << box.text << "\"; "
+                   << WhenTheClickCame(positionAtClick);
+        }
+        ExpectProgramEnds();
+        EXPECT_NE(ReadSetting("SetCompleteRegular"), "1");
+        EXPECT_LT(ListTree(ContentDir()).files.size(), kFilesOfAFullSetup);
+    }
+
+    // Clicks Setup with a file where the content folder belongs: the error report names the file that could not
+    // be made, and afterwards the main window still works (Help opens its page, no box is left).
+    void ExpectAnErrorReportAndAUsableWindow()
+    {
+        Click(Button(kSetupButton));
+
+        const BoxView report = AwaitBox("error-report");
+        EXPECT_EQ(VisibleWindowOf(Program().Id(), "TForm3"), nullptr)
+            << "the progress window goes before the report";
+        EXPECT_EQ(report.caption, "Vorlakin Tavelor");
+        EXPECT_EQ(report.text, "ファイル " + ContentDir() + "\\index.htm を作成できません");
+        EXPECT_TRUE(report.hasIcon);
+        EXPECT_EQ(report.buttons.size(), 1u);
+        Answer(report, IDOK);
+
+        EXPECT_TRUE(IsWindowVisible(MainWindow()));
+        EXPECT_TRUE(IsWindowEnabled(MainWindow()));
+        EXPECT_FALSE(IsEnabled(kLaunchButton));
+        EXPECT_EQ(ReadSetting("SetCompleteRegular"), "0");
+        Click(Button(kHelpButton));
+        EXPECT_EQ(ShellOpens(1), std::vector<std::string>{ProgramFolder() + "\\Helptavelor2\\index.html"});
+        EXPECT_TRUE(VisibleBoxesOf(Program().Id()).empty());
+    }
 };
 
 TEST_F(SetupRun, ToTheEndIntoAFolderNamedOutsideTheAnsiCodePage)
@@ -76,43 +209,7 @@ TEST_F(SetupRun, ToTheEndIntoAFolderNamedOutsideTheAnsiCodePage)
     UseAppData("Ωμέγα😀 ローミング");
     Start();
     Shot(MainWindow(), "main-window");
-    Click(Button(kSetupButton));
-
-    // Read at once: a whole run takes about a second.
-    const HWND progress = AwaitProgressWindow();
-    EXPECT_EQ(TextOf(progress), "セットアップ中");
-    EXPECT_EQ(TextOf(GetDlgItem(progress, IDCANCEL)), "キャンセル");
-    ASSERT_NE(GetDlgItem(progress, 1101), nullptr) << "no progress bar";
-    EXPECT_EQ(ProgressMaximum(GetDlgItem(progress, 1101)), 550);
-    EXPECT_TRUE(GetWindowLongW(progress, GWL_EXSTYLE) & WS_EX_TOPMOST);
-    EXPECT_TRUE(IsWindowEnabled(MainWindow())) << "the progress window is not modal";
-    ShotWhileShown(progress, "progress-window");
-    AwaitGone(progress, "the progress window");
-
-    const BoxView notice = AwaitBox("completion-notice");
-    EXPECT_FALSE(IsWindow(progress) && IsWindowVisible(progress)) << "the progress window goes before the notice";
-    EXPECT_EQ(notice.caption, "Vorlakin Tavelor");
-    EXPECT_EQ(notice.text, "セットアップが完了しました。");
-    EXPECT_FALSE(notice.hasIcon);
-    EXPECT_EQ(notice.buttons.size(), 1u);
-    EXPECT_EQ(notice.buttons.count(IDOK), 1u);
-    EXPECT_EQ(ReadSetting("SetCompleteRegular"), "1") << "recorded before the notice";
-    EXPECT_FALSE(IsEnabled(kLaunchButton)) << "Launch is enabled after the notice";
-    Answer(notice, IDOK);
-
-    const BoxView question = AwaitBox("question");
-    EXPECT_EQ(question.caption, "確認");
-    EXPECT_EQ(question.text, "\r今すぐTavelorを起動しますか？");
-    EXPECT_EQ(question.buttons, kQuestionButtons);
-    EXPECT_TRUE(question.hasIcon);
-    EXPECT_TRUE(IsEnabled(kLaunchButton)) << "Launch is enabled before the question is asked";
-    Answer(question, IDYES);
-
-    EXPECT_EQ(ShellOpens(1), std::vector<std::string>{ContentDir() + "\\index.htm"});
-    EXPECT_TRUE(IsEnabled(kLaunchButton));
-    EXPECT_EQ(ReadSetting("SetCompleteRegular"), "1");
-    Shot(MainWindow(), "main-window-after");
-    ExpectCompleteInstall();
+    SetUpToTheEndCheckingEachStep();
     ExitWithButton();
 }
 
@@ -133,37 +230,9 @@ TEST_F(SetupRun, CancelStopsTheRunAndRecordsNothingAndANewRunWritesEverything)
     Start();
     // Absent, not "0": a cancelled run must not write the flag at all.
     DeleteSetting("SetCompleteRegular");
-    Click(Button(kSetupButton));
-    const HWND progress = AwaitProgressWindow();
-    Click(GetDlgItem(progress, IDCANCEL));
-    const int positionAtClick = ProgressPosition(GetDlgItem(progress, 1101));
-    ShotWhileShown(progress, "progress-window");
-
-    const BoxView notice = AwaitBox("cancel-notice");
-    if (notice.text == "セットアップが完了しました。") {
-        Answer(notice, IDOK);
-        Answer(AwaitBox("question"), IDNO);
-        ExitWithButton();
-        FAIL() << "the run completed after a Cancel click; " << WhenTheClickCame(positionAtClick);
-    }
-    EXPECT_EQ(notice.caption, "Vorlakin Tavelor");
-    EXPECT_EQ(notice.text, "セットアップが中断されました。");
-    EXPECT_TRUE(notice.hasIcon);
-    EXPECT_EQ(notice.buttons.size(), 1u);
-    EXPECT_EQ(notice.buttons.count(IDOK), 1u);
-    EXPECT_TRUE(IsWindow(progress) && IsWindowVisible(progress)) << "the progress window stays behind the notice";
-    Answer(notice, IDOK);
-    AwaitGone(progress, "the progress window");
-
-    EXPECT_EQ(ReadSetting("SetCompleteRegular"), std::nullopt);
-    EXPECT_FALSE(IsEnabled(kLaunchButton));
-    EXPECT_EQ(ShellOpens(0), std::vector<std::string>{});
-    const TreeListing written = ListTree(ContentDir());
-    EXPECT_LT(written.files.size(), kFilesOfAFullSetup);
-    // The start page comes first in the manifest, and the file being written when Cancel came is finished.
-    ASSERT_FALSE(written.files.empty());
-    EXPECT_NE(std::find(written.files.begin(), written.files.end(), "index.htm"), written.files.end());
-    EXPECT_EQ(DifferingFiles(written.files, Options.payload, ContentDir()), std::vector<std::string>{});
+    CancelARun(std::nullopt);
+    if (HasFatalFailure())
+        return;
 
     CompleteSetup(IDNO);
     EXPECT_EQ(ReadSetting("SetCompleteRegular"), "1");
@@ -175,24 +244,7 @@ TEST_F(SetupRun, CancelStopsTheRunAndRecordsNothingAndANewRunWritesEverything)
 TEST_F(SetupRun, ExitDuringARunEndsTheProgramWithoutAWord)
 {
     Start();
-    Click(Button(kSetupButton));
-    const HWND progress = AwaitProgressWindow();
-    Click(Button(kExitButton));
-    const int positionAtClick = ProgressPosition(GetDlgItem(progress, 1101));
-
-    const DWORD id = Program().Id();
-    std::vector<HWND> boxes;
-    WaitUntil([&] {
-        boxes = VisibleBoxesOf(id);
-        return !boxes.empty() || !Program().Running();
-    }, kPatience);
-    if (!boxes.empty()) {
-        const BoxView box = AwaitBox("unexpected-box");
-        FAIL() << "a box came up after an Exit click: \"" << box.text << "\"; " << WhenTheClickCame(positionAtClick);
-    }
-    ExpectProgramEnds();
-    EXPECT_NE(ReadSetting("SetCompleteRegular"), "1");
-    EXPECT_LT(ListTree(ContentDir()).files.size(), kFilesOfAFullSetup);
+    ExitDuringARun();
 }
 
 TEST_F(SetupRun, AFileWhereTheContentFolderBelongsIsReportedAndTheWindowStaysUsable)
@@ -200,24 +252,39 @@ TEST_F(SetupRun, AFileWhereTheContentFolderBelongsIsReportedAndTheWindowStaysUsa
     std::filesystem::create_directories(std::filesystem::path(Widen(ContentRoot())));
     WriteTextFile(ContentDir(), "not a folder");
     Start();
-    Click(Button(kSetupButton));
-
-    const BoxView report = AwaitBox("error-report");
-    EXPECT_EQ(VisibleWindowOf(Program().Id(), "TForm3"), nullptr) << "the progress window goes before the report";
-    EXPECT_EQ(report.caption, "Vorlakin Tavelor");
-    EXPECT_EQ(report.text, "ファイル " + ContentDir() + "\\index.htm を作成できません");
-    EXPECT_TRUE(report.hasIcon);
-    EXPECT_EQ(report.buttons.size(), 1u);
-    Answer(report, IDOK);
-
-    EXPECT_TRUE(IsWindowVisible(MainWindow()));
-    EXPECT_TRUE(IsWindowEnabled(MainWindow()));
-    EXPECT_FALSE(IsEnabled(kLaunchButton));
-    EXPECT_EQ(ReadSetting("SetCompleteRegular"), "0");
-    Click(Button(kHelpButton));
-    EXPECT_EQ(ShellOpens(1), std::vector<std::string>{ProgramFolder() + "\\Helptavelor2\\index.html"});
-    EXPECT_TRUE(VisibleBoxesOf(Program().Id()).empty());
+    ExpectAnErrorReportAndAUsableWindow();
     ExitWithButton();
+}
+
+// A start of the program under emulation costs about a minute: these follow a user through several steps in one
+// start, so that the bench of the 32-bit program covers the setup run's ways with few starts.
+class OneStart : public SetupRun {};
+
+TEST_F(OneStart, FirstStartThenCancelThenAWholeSetupIntoAFolderNamedOutsideTheAnsiCodePage)
+{
+    UseAppData("Ωμέγα😀 ローミング");
+    Start();
+    ExpectFirstStartWindow();
+    CancelARun("0");
+    if (HasFatalFailure())
+        return;
+    SetUpToTheEndCheckingEachStep();
+    if (HasFatalFailure())
+        return;
+    ExitWithButton();
+}
+
+TEST_F(OneStart, AnErrorReportThenHelpThenExitDuringARun)
+{
+    std::filesystem::create_directories(std::filesystem::path(Widen(ContentRoot())));
+    WriteTextFile(ContentDir(), "not a folder");
+    Start();
+    ExpectAnErrorReportAndAUsableWindow();
+    if (HasFatalFailure())
+        return;
+    // The content folder can be made now: the same window starts a run, and Exit ends the program in its middle.
+    ASSERT_TRUE(DeleteFileW(Widen(ContentDir()).c_str()));
+    ExitDuringARun();
 }
 
 TEST_F(SetupRun, ASecondRunRestoresEveryFileAndLeavesOtherFilesAlone)

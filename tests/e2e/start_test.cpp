@@ -13,66 +13,15 @@
 
 namespace {
 
-bool IsFolder(const std::string& path)
-{
-    const DWORD attributes = GetFileAttributesW(Widen(path).c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-}
-
-bool Exists(const std::string& path)
-{
-    return GetFileAttributesW(Widen(path).c_str()) != INVALID_FILE_ATTRIBUTES;
-}
-
 void WriteTextFile(const std::string& path, const std::string& text)
 {
     std::ofstream(std::filesystem::path(Widen(path)), std::ios::binary) << text;
 }
 
-struct ControlCase {
-    int id;
-    const char* text;
-    bool enabled;
-};
-
-// The direct children of the main window a user reads, on a machine where nothing is installed.
-const ControlCase kFirstStartControls[] = {
-    {kSetupButton, "正規版のセットアップ", true},
-    {kLaunchButton, "正規版起動", false},
-    {kHelpButton, "ヘルプ", true},
-    {kExitButton, "終了", true},
-    {1201, "セットアップ（ご使用前の準備です）", true},
-    {1202, "Tavelor起動", true},
-    {1101, "Vorlakin　Tavelor", true},
-    {1102, "ver 1.00", true},
-};
-
 TEST_F(EndToEnd, FirstStartWithNothingInstalledOffersSetupButNotLaunch)
 {
     Start();
-    Shot(MainWindow(), "main-window");
-
-    EXPECT_EQ(ClassOf(MainWindow()), "TForm1");
-    EXPECT_EQ(TextOf(MainWindow()), "Vorlakin Tavelor");
-    EXPECT_TRUE(IsWindowVisible(MainWindow()));
-    RECT client{};
-    GetClientRect(MainWindow(), &client);
-    EXPECT_EQ(client.right - client.left, 402);
-    EXPECT_EQ(client.bottom - client.top, 405);
-    for (const ControlCase& control : kFirstStartControls) {
-        SCOPED_TRACE(control.text);
-        const HWND window = Button(control.id);
-        EXPECT_EQ(GetAncestor(window, GA_PARENT), MainWindow());
-        EXPECT_EQ(TextOf(window), control.text);
-        EXPECT_TRUE(IsWindowVisible(window));
-        EXPECT_EQ(IsWindowEnabled(window) != FALSE, control.enabled);
-    }
-
-    EXPECT_TRUE(SettingsSectionExists());
-    EXPECT_EQ(ReadSetting("AppData"), std::nullopt);
-    EXPECT_EQ(ReadSetting("SetCompleteRegular"), "0");
-    EXPECT_TRUE(IsFolder(ContentRoot()));
-    EXPECT_FALSE(Exists(ContentDir())) << "the content folder is made by a setup run, not at start";
+    ExpectFirstStartWindow();
     ExitWithButton();
 }
 
