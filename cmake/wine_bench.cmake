@@ -1,7 +1,7 @@
 # The Wine bench: the prefix, locales and warm server that every test run under Wine shares, and add_wine_test.
 #
 # Made once per build folder:
-#   <build>/wine-bench/template  a prefix made by wineboot -i and tests/wine/bench/make-template.sh (target
+#   <build>/wine-bench/template  a prefix made by wineboot -i and tests/harness/make-template.sh (target
 #                                wine_bench, part of "all"); never run, only copied. The 32-bit build copies the
 #                                64-bit build's instead (see below).
 #   <build>/wine-bench/prefix    the test run's own copy, made afresh by the fixture at the start of every run
@@ -53,7 +53,7 @@ else()
 endif()
 set(WINE_BENCH_ENABLED ON)
 
-set(WINE_BENCH_SCRIPTS ${CMAKE_SOURCE_DIR}/tests/wine/bench)
+set(WINE_BENCH_SCRIPTS ${CMAKE_SOURCE_DIR}/tests/harness)
 set(WINE_BENCH_DIR ${CMAKE_BINARY_DIR}/wine-bench)
 set(WINE_BENCH_TEMPLATE ${WINE_BENCH_HOST}/wine-bench/template)
 # The 64-bit stand-in browser, also for the 32-bit build: a shell request then costs no emulated process start.

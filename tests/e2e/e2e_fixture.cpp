@@ -10,7 +10,7 @@
 #include "platform/win/text.h"
 #include "tests/e2e/options.h"
 #include "tests/e2e/settings_probe.h"
-#include "tests/wine/bench/shell_open_log.h"
+#include "tests/harness/shell_open_log.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -233,31 +233,12 @@ std::vector<std::string> EndToEnd::ShellOpens(std::size_t count)
 
 void EndToEnd::Shot(HWND window, const std::string& what)
 {
-    ScreenPicture last = CaptureScreen(window);
-    WaitUntil(
-        [&] {
-            ScreenPicture next = CaptureScreen(window);
-            const bool settled = next == last && (window == nullptr || ClientLooksDrawn(next, window));
-            last = std::move(next);
-            return settled;
-        },
-        1s, 20ms);
-    Save(last, what);
+    Save(CaptureSettled(window, 1s), what);
 }
 
 void EndToEnd::ShotWhileShown(HWND window, const std::string& what)
 {
-    ScreenPicture kept;
-    WaitUntil(
-        [&] {
-            ScreenPicture next = CaptureScreen(window);
-            if (!IsWindow(window) || !IsWindowVisible(window))
-                return true;
-            kept = std::move(next);
-            return false;
-        },
-        500ms, 20ms);
-    Save(kept, what);
+    Save(CaptureWhileShown(window, 500ms), what);
 }
 
 void EndToEnd::Save(const ScreenPicture& picture, const std::string& what)

@@ -12,7 +12,7 @@
 
 #include "tests/e2e/program.h"
 #include "tests/e2e/screenshot.h"
-#include "tests/wine/bench/window_probe.h"
+#include "tests/harness/window_probe.h"
 
 // How long anything the program does may take before a test gives up on it (the driver's --patience).
 std::chrono::milliseconds Patience();

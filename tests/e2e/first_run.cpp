@@ -20,7 +20,7 @@
 #include "tests/e2e/installed_tree.h"
 #include "tests/e2e/program.h"
 #include "tests/e2e/screenshot.h"
-#include "tests/wine/bench/window_probe.h"
+#include "tests/harness/window_probe.h"
 
 namespace {
 
@@ -164,36 +164,10 @@ private:
             throw std::runtime_error("the box \"" + box.text + "\" is still there after 30 s");
     }
 
-    // Once the window shows the same picture twice in a row, and more than its background.
-    void Shot(HWND window, const std::string& name)
-    {
-        ScreenPicture last = CaptureScreen(window);
-        WaitUntil(
-            [&] {
-                ScreenPicture next = CaptureScreen(window);
-                const bool settled = next == last && ClientLooksDrawn(next, window);
-                last = std::move(next);
-                return settled;
-            },
-            2s, 20ms);
-        Save(last, name);
-    }
+    void Shot(HWND window, const std::string& name) { Save(CaptureSettled(window, 2s), name); }
 
-    // The last picture taken while the window was still on screen: a run of a second may end at any moment.
-    void ShotWhileShown(HWND window, const std::string& name)
-    {
-        ScreenPicture kept;
-        WaitUntil(
-            [&] {
-                ScreenPicture next = CaptureScreen(window);
-                if (!IsWindow(window) || !IsWindowVisible(window))
-                    return true;
-                kept = std::move(next);
-                return false;
-            },
-            300ms, 20ms);
-        Save(kept, name);
-    }
+    // A run of a second may end at any moment.
+    void ShotWhileShown(HWND window, const std::string& name) { Save(CaptureWhileShown(window, 300ms), name); }
 
     void Save(const ScreenPicture& picture, const std::string& name)
     {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/wine/bench/whole_file.h"
+#include "tests/harness/whole_file.h"
 
 // The paths relative to the content folder ("attack\att01.jpg") that a full setup writes, read from the site's own
 // files.txt in payloadFolder: every line but the list itself and the files whose names begin with "_".

@@ -4,7 +4,7 @@
 #include "platform/win/text.h"
 #include "tests/e2e/e2e_fixture.h"
 #include "tests/e2e/settings_probe.h"
-#include "tests/wine/bench/shell_open_log.h"
+#include "tests/harness/shell_open_log.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <stdexcept>
 
 #include "platform/win/text.h"
-#include "tests/wine/bench/environment_block.h"
+#include "tests/harness/environment_block.h"
 
 RunningProgram::RunningProgram(const std::string& exe, const std::optional<std::string>& appData,
                                const std::string& workingFolder)

@@ -6,6 +6,7 @@
 #include "platform/win/text.h"
 #include "platform/win/gdi_objects.h"
 #include "platform/win/unique_handle.h"
+#include "tests/harness/window_probe.h"
 
 namespace {
 
@@ -117,4 +118,33 @@ bool SaveBitmap(const ScreenPicture& picture, const std::string& path)
         return false;
     return WriteAll(file.get(), &header, sizeof(header)) && WriteAll(file.get(), &info, sizeof(info)) &&
         WriteAll(file.get(), picture.bits.data(), info.biSizeImage);
+}
+
+ScreenPicture CaptureSettled(HWND window, std::chrono::milliseconds patience)
+{
+    ScreenPicture last = CaptureScreen(window);
+    WaitUntil(
+        [&] {
+            ScreenPicture next = CaptureScreen(window);
+            const bool settled = next == last && (window == nullptr || ClientLooksDrawn(next, window));
+            last = std::move(next);
+            return settled;
+        },
+        patience, std::chrono::milliseconds(20));
+    return last;
+}
+
+ScreenPicture CaptureWhileShown(HWND window, std::chrono::milliseconds patience)
+{
+    ScreenPicture kept;
+    WaitUntil(
+        [&] {
+            ScreenPicture next = CaptureScreen(window);
+            if (!IsWindow(window) || !IsWindowVisible(window))
+                return true;
+            kept = std::move(next);
+            return false;
+        },
+        patience, std::chrono::milliseconds(20));
+    return kept;
 }

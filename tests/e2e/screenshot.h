@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -26,5 +27,11 @@ ScreenPicture CaptureScreen(HWND window);
 // Whether the window's client area shows more than one colour in the picture: a box that has not drawn its text
 // and buttons yet shows only its background (or whatever was behind it).
 bool ClientLooksDrawn(const ScreenPicture& picture, HWND window);
+// The window once it shows the same picture twice in a row (and, for a window, more than its background), or the
+// last picture taken when patience runs out.
+ScreenPicture CaptureSettled(HWND window, std::chrono::milliseconds patience);
+// The last picture taken while the window was still on screen: a window that may go at any moment (the progress
+// window of a run that lasts a second) is captured until it goes or patience runs out.
+ScreenPicture CaptureWhileShown(HWND window, std::chrono::milliseconds patience);
 // Writes the picture to path, a Windows path whose folder exists. Returns false when it cannot.
 bool SaveBitmap(const ScreenPicture& picture, const std::string& path);

@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "tests/wine/bench/window_probe.h"
+#include "tests/harness/window_probe.h"
 
 // What a box showed when it came up.
 struct SeenBox {

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/win/file_system_win.h"
-#include "tests/wine/bench/shell_open_log.h"
+#include "tests/harness/shell_open_log.h"
 #include "tests/wine/test_folder.h"
 
 namespace {

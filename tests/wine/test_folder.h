@@ -10,7 +10,7 @@
 
 #include "platform/win/text.h"
 #include "platform/win/unique_handle.h"
-#include "tests/wine/bench/whole_file.h"
+#include "tests/harness/whole_file.h"
 
 // A new, empty folder under the temporary folder, removed with everything in it when the object goes.
 class TestFolder {

@@ -15,8 +15,8 @@
 
 #include "platform/win/text.h"
 #include "platform/win/unique_handle.h"
-#include "tests/wine/bench/environment_block.h"
-#include "tests/wine/bench/shell_open_log.h"
+#include "tests/harness/environment_block.h"
+#include "tests/harness/shell_open_log.h"
 
 namespace {
 

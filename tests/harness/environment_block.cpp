@@ -3,7 +3,7 @@
 // Wine fills "APPDATA" and the other profile variables in from the user's profile whenever a program is started
 // from Linux, so an APPDATA set for the wine command never reaches the program. A program started from inside
 // Windows with CreateProcessW and a block of its own keeps the block as given.
-#include "tests/wine/bench/environment_block.h"
+#include "tests/harness/environment_block.h"
 
 #include <windows.h>
 

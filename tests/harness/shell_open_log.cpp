@@ -1,5 +1,5 @@
 // Reads and clears the log that the shell-open recorder appends to.
-#include "tests/wine/bench/shell_open_log.h"
+#include "tests/harness/shell_open_log.h"
 
 #include <windows.h>
 
@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "platform/win/text.h"
-#include "tests/wine/bench/whole_file.h"
+#include "tests/harness/whole_file.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Reading a whole file in a test.
-#include "tests/wine/bench/whole_file.h"
+#include "tests/harness/whole_file.h"
 
 #include <windows.h>
 

@@ -1,5 +1,5 @@
 // Window probes across processes and threads: EnumWindows filtered by process, WM_GETTEXT with a time limit, posted clicks.
-#include "tests/wine/bench/window_probe.h"
+#include "tests/harness/window_probe.h"
 
 #include <algorithm>
 #include <thread>
