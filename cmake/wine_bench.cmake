@@ -14,7 +14,8 @@
 # the end-to-end driver. Without TAVELOR_HOST_BUILD the 32-bit build registers no Wine tests, and script/test fails
 # on that.
 #
-# add_wine_test(NAME <name> COMMAND <target-or-program> [<arg>...] [JAPANESE|ENGLISH] [TIMEOUT <seconds>])
+# add_wine_test(NAME <name> COMMAND <target-or-program> [<arg>...] [JAPANESE|ENGLISH] [SMALL_DISK]
+#               [TIMEOUT <seconds>])
 #   Registers a test that runs under Wine in the bench. A COMMAND that starts with an executable target runs
 #   through Wine (the toolchain's emulator: wine64, or the 32-bit wine); arguments may use generator expressions.
 #   The test requires the fixture "wine_bench" that prepares the prefix and keeps a warm server, and holds the
@@ -30,6 +31,8 @@
 #   TAVELOR_BENCH_DRIVE_C         Linux path of the prefix's drive_c (from Windows: "Z:" + the path, with
 #                                 backslashes)
 #   TAVELOR_BENCH_LANGUAGE        "ja" or "en", the display language the test runs under
+#   TAVELOR_BENCH_SMALL_DISK      with SMALL_DISK: the Windows path of an empty 1 MB file system (a tmpfs), for the
+#                                 full-disk tests
 #
 # Include this file in every folder that calls add_wine_test: the paths below are set on each include, the
 # targets, the fixture and the function only on the first.
@@ -60,6 +63,10 @@ set(WINE_BENCH_TEMPLATE ${WINE_BENCH_HOST}/wine-bench/template)
 set(WINE_BENCH_RECORDER ${WINE_BENCH_HOST}/tests/wine/shell_open_recorder.exe)
 set(WINE_BENCH_PREFIX ${WINE_BENCH_DIR}/prefix)
 set(WINE_BENCH_LOCALES ${WINE_BENCH_DIR}/locale)
+# The small disk of the full-disk tests: a 1 MB tmpfs mounted over a folder of the build tree (root or sudo needed),
+# seen from Wine through drive Z:.
+set(WINE_BENCH_SMALL_DISK ${WINE_BENCH_DIR}/small-disk)
+string(REPLACE "/" "\\" WINE_BENCH_SMALL_DISK_WINDOWS "Z:${WINE_BENCH_SMALL_DISK}")
 
 # Environment of everything the bench runs, the fixture included. mscoree/mshtml: no Mono or Gecko installers;
 # winemenubuilder: no menu entries or file types written into the Linux home.
@@ -118,8 +125,16 @@ set_tests_properties(wine_bench_stop PROPERTIES
     FIXTURES_CLEANUP wine_bench RESOURCE_LOCK wine_bench TIMEOUT 60
     ENVIRONMENT "${WINE_BENCH_ENVIRONMENT};${WINE_BENCH_JAPANESE}")
 
+# The small disk of the full-disk tests (see WINE_BENCH_SMALL_DISK above). Only the 64-bit bench has one.
+if(NOT WINE_BENCH_EMULATED)
+    add_test(NAME small_disk_mount COMMAND bash ${WINE_BENCH_SCRIPTS}/small_disk.sh mount ${WINE_BENCH_SMALL_DISK} 1024)
+    add_test(NAME small_disk_unmount COMMAND bash ${WINE_BENCH_SCRIPTS}/small_disk.sh unmount ${WINE_BENCH_SMALL_DISK})
+    set_tests_properties(small_disk_mount PROPERTIES FIXTURES_SETUP small_disk)
+    set_tests_properties(small_disk_unmount PROPERTIES FIXTURES_CLEANUP small_disk)
+endif()
+
 function(add_wine_test)
-    cmake_parse_arguments(PARSE_ARGV 0 ARG "JAPANESE;ENGLISH" "NAME;TIMEOUT" "COMMAND")
+    cmake_parse_arguments(PARSE_ARGV 0 ARG "JAPANESE;ENGLISH;SMALL_DISK" "NAME;TIMEOUT" "COMMAND")
     if(NOT ARG_NAME OR NOT ARG_COMMAND)
         message(FATAL_ERROR "add_wine_test needs NAME and COMMAND")
     endif()
@@ -145,4 +160,9 @@ function(add_wine_test)
         RESOURCE_LOCK wine_bench
         TIMEOUT ${ARG_TIMEOUT}
         ENVIRONMENT "${WINE_BENCH_ENVIRONMENT};${language}")
+    if(ARG_SMALL_DISK)
+        set_property(TEST ${ARG_NAME} APPEND PROPERTY FIXTURES_REQUIRED small_disk)
+        set_property(TEST ${ARG_NAME} APPEND PROPERTY ENVIRONMENT
+            "TAVELOR_BENCH_SMALL_DISK=${WINE_BENCH_SMALL_DISK_WINDOWS}")
+    endif()
 endfunction()

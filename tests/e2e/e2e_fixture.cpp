@@ -117,7 +117,12 @@ void EndToEnd::PlaceProgramIn(const std::string& leaf)
 
 void EndToEnd::UseAppData(const std::string& leaf)
 {
-    appData_ = stage_ + "\\" + leaf;
+    UseAppDataFolder(stage_ + "\\" + leaf);
+}
+
+void EndToEnd::UseAppDataFolder(const std::string& folder)
+{
+    appData_ = folder;
     MakeFolders(appData_);
 }
 

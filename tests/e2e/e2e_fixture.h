@@ -44,6 +44,8 @@ protected:
     void PlaceProgramIn(const std::string& leaf);
     // Makes Stage()\leaf the APPDATA the program gets from the next start on.
     void UseAppData(const std::string& leaf);
+    // Makes folder, a Windows path anywhere, the APPDATA the program gets from the next start on.
+    void UseAppDataFolder(const std::string& folder);
 
     // Starts the program with APPDATA = AppData() and waits until its main window shows and it is idle.
     void Start();

@@ -6,6 +6,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -303,6 +304,61 @@ TEST_F(SetupRun, ASecondRunRestoresEveryFileAndLeavesOtherFilesAlone)
     EXPECT_EQ(ReadWholeFile(ContentDir() + "\\attack\\extra.jpg"), "mine too");
     EXPECT_EQ(ListTree(ContentDir()).files.size(), kFilesOfAFullSetup + 2);
     EXPECT_EQ(ReadSetting("SetCompleteRegular"), "1");
+    ExitWithButton();
+}
+
+// The application-data folder on a small disk that fills up part way through the run (run with ctest, whose
+// fixture mounts the disk: e2e_full_disk).
+class FullDisk : public SetupRun {
+protected:
+    void SetUp() override
+    {
+        SetupRun::SetUp();
+        const char* disk = std::getenv("TAVELOR_BENCH_SMALL_DISK");
+        ASSERT_TRUE(disk != nullptr && *disk != '\0')
+            << "TAVELOR_BENCH_SMALL_DISK is not set: run this through ctest (e2e_full_disk)";
+        folder_ = std::string(disk) + "\\e2e";
+        RemoveFolder();
+        UseAppDataFolder(folder_);
+    }
+    // The disk is shared with the Windows layer's full-disk tests: it is left empty.
+    void TearDown() override
+    {
+        SetupRun::TearDown();
+        RemoveFolder();
+    }
+
+private:
+    void RemoveFolder()
+    {
+        std::error_code ignored;
+        if (!folder_.empty())
+            std::filesystem::remove_all(std::filesystem::path(Widen(folder_)), ignored);
+    }
+
+    std::string folder_;
+};
+
+// The write error is reported and the program goes on; the file being written when the disk filled is not left
+// cut short under its name, so every file that is there is whole and the guide is not taken for set up.
+TEST_F(FullDisk, IsReportedAndLeavesOnlyWholeFiles)
+{
+    Start();
+    Click(Button(kSetupButton));
+    const BoxView report = AwaitBox("disk-full-report");
+    EXPECT_EQ(VisibleWindowOf(Program().Id(), "TForm3"), nullptr) << "the progress window goes before the report";
+    EXPECT_EQ(report.caption, "Vorlakin Tavelor");
+    EXPECT_EQ(report.text, "ストリームへの書き込みエラー");
+    EXPECT_TRUE(report.hasIcon);
+    Answer(report, IDOK);
+
+    EXPECT_TRUE(IsWindowEnabled(MainWindow()));
+    EXPECT_FALSE(IsEnabled(kLaunchButton));
+    EXPECT_EQ(ReadSetting("SetCompleteRegular"), "0");
+    const TreeListing installed = ListTree(ContentDir());
+    EXPECT_FALSE(installed.files.empty()) << "the disk should fill part way, not at the first file";
+    EXPECT_LT(installed.files.size(), kFilesOfAFullSetup);
+    EXPECT_EQ(DifferingFiles(installed.files, Options.payload, ContentDir()), std::vector<std::string>{});
     ExitWithButton();
 }
 

@@ -198,7 +198,7 @@ INSTANTIATE_TEST_SUITE_P(Names, UnicodeNameTest,
 std::string SmallDisk()
 {
     const char* folder = std::getenv("TAVELOR_BENCH_SMALL_DISK");
-    return folder != nullptr ? std::string(folder) + "\\" : std::string();
+    return folder != nullptr && *folder != '\0' ? std::string(folder) + "\\" : std::string();
 }
 
 // Each test starts from an empty small disk and leaves it so.
