@@ -27,8 +27,6 @@
 
 namespace {
 
-using File = UniqueHandle<HANDLE, CloseHandle>;
-
 // The real windows and message pumping, without the notices and the question that would wait for a user.
 class UnattendedUserInterface final : public UserInterface {
 public:
@@ -76,9 +74,8 @@ void WriteBare(const std::wstring& root, const std::vector<Copy>& copies)
     for (const Copy& copy : copies) {
         if (!copy.folder.empty())
             CreateDirectoryW((root + copy.folder).c_str(), nullptr);
-        const HANDLE created = CreateFileW((root + copy.path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                           FILE_ATTRIBUTE_NORMAL, nullptr);
-        const File file(created == INVALID_HANDLE_VALUE ? nullptr : created);
+        const UniqueFile file(CreateFileW((root + copy.path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                          FILE_ATTRIBUTE_NORMAL, nullptr));
         DWORD written = 0;
         if (!file || !WriteFile(file.get(), copy.bytes.data(), static_cast<DWORD>(copy.bytes.size()), &written, nullptr)) {
             std::fprintf(stderr, "bare write failed: %s\n", Narrow(root + copy.path).c_str());
