@@ -13,6 +13,16 @@ namespace {
 
 using UniqueLibrary = UniqueHandle<HMODULE, FreeLibrary>;
 
+// The library's full path in the system folder, so that no copy in the program's folder or the current one is loaded.
+// (LOAD_LIBRARY_SEARCH_SYSTEM32 would say the same, but Vista and an unpatched Windows 7 refuse that flag.)
+std::wstring SystemFolderPath(const wchar_t* library)
+{
+    std::wstring folder(MAX_PATH, L'\0');
+    const UINT length = GetSystemDirectoryW(folder.data(), static_cast<UINT>(folder.size()));
+    folder.resize(length < folder.size() ? length : 0);
+    return folder + L"\\" + library;
+}
+
 }  // namespace
 
 FARPROC SystemFunctionAddress(const wchar_t* library, const char* name)
@@ -21,7 +31,7 @@ FARPROC SystemFunctionAddress(const wchar_t* library, const char* name)
     static std::map<std::wstring, UniqueLibrary> loaded;
     UniqueLibrary& module = loaded[library];
     if (!module)
-        module.reset(LoadLibraryExW(library, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32));
+        module.reset(LoadLibraryW(SystemFolderPath(library).c_str()));
     const FARPROC address = module ? GetProcAddress(module.get(), name) : nullptr;
     if (address == nullptr)
         throw std::runtime_error("cannot find " + std::string(name) + " in " + Narrow(library));

@@ -21,6 +21,7 @@
 #include "tests/e2e/program.h"
 #include "tests/e2e/screenshot.h"
 #include "tests/harness/window_probe.h"
+#include "tests/harness/wine_path.h"
 
 namespace {
 
@@ -31,15 +32,6 @@ constexpr std::chrono::milliseconds kPatience = 30s;
 constexpr int kSetupButton = 1001;
 constexpr int kExitButton = IDCANCEL;
 constexpr std::string_view kCompletionNotice = "セットアップが完了しました。";
-
-std::string WinePathOf(std::string_view linuxPath)
-{
-    std::string path = "Z:" + std::string(linuxPath);
-    for (char& c : path)
-        if (c == '/')
-            c = '\\';
-    return path;
-}
 
 std::string EnvironmentValue(const wchar_t* name)
 {

@@ -10,17 +10,9 @@
 
 #include "platform/win/text.h"
 #include "tests/e2e/options.h"
+#include "tests/harness/wine_path.h"
 
 DriverOptions Options;
-
-std::string WinePathOf(const std::string& linuxPath)
-{
-    std::string path = "Z:" + linuxPath;
-    for (char& c : path)
-        if (c == '/')
-            c = '\\';
-    return path;
-}
 
 namespace {
 

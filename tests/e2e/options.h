@@ -19,5 +19,3 @@ struct DriverOptions {
 // Filled in by main before the tests run.
 extern DriverOptions Options;
 
-// A Linux path as a Windows program under Wine reaches it: drive Z: and backslashes.
-std::string WinePathOf(const std::string& linuxPath);

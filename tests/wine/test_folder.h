@@ -11,6 +11,7 @@
 #include "platform/win/text.h"
 #include "platform/win/unique_handle.h"
 #include "tests/harness/whole_file.h"
+#include "tests/harness/wine_path.h"
 
 // A new, empty folder under the temporary folder, removed with everything in it when the object goes.
 class TestFolder {
@@ -42,16 +43,6 @@ private:
 
     std::string path_;
 };
-
-// A Linux path as a Windows program under Wine reaches it: through drive Z:.
-inline std::string WinePathOf(const std::string& linuxPath)
-{
-    std::string path = "Z:" + linuxPath;
-    for (char& c : path)
-        if (c == '/')
-            c = '\\';
-    return path;
-}
 
 // GetFileAttributesW, for checks that do not go through the code under test.
 inline DWORD AttributesOf(const std::string& path)
