@@ -3,7 +3,28 @@
 
 #include "installer/setup_run.h"
 #include "launcher/page_launcher.h"
+#include "platform/win/pictures.h"
 #include "state/install_state.h"
+
+namespace {
+
+// The window designer's places and sizes, in pixels at 96 DPI. The buttons inside a group box are placed by the
+// group box's position and follow it.
+namespace design {
+constexpr Bounds Image1{1, 0, 400, 170};
+constexpr Bounds Label1{7, 178, 226, 17};
+constexpr Bounds Label2{360, 184, 40, 12};
+constexpr Bounds GroupBox1{5, 200, 396, 81};
+constexpr Bounds BitBtn1{GroupBox1.left + 8, GroupBox1.top + 16, 380, 25};
+constexpr Bounds GroupBox2{5, 288, 396, 81};
+constexpr Bounds BitBtn3{GroupBox2.left + 8, GroupBox2.top + 16, 380, 25};
+constexpr Bounds BitBtn4{224, 376, 85, 25};
+constexpr Bounds BitBtn5{314, 376, 85, 25};
+constexpr FontSpec Label1Font{19, true};
+constexpr int HelpGlyph = 16;
+}  // namespace design
+
+}  // namespace
 
 TForm1::TForm1(Platform& platform) : platform_(platform)
 {
@@ -19,27 +40,35 @@ TForm1::~TForm1()
 
 void TForm1::OnCreate()
 {
-    // In tab order: the buttons inside a group box are placed by the group box's position and follow it.
-    Image1.Create(Handle(), kImage1, {1, 0, 400, 170});
-    title_ = LoadBitmapResource("TITLE");
-    if (title_)
-        Image1.SetPicture(title_.get());
-    Label1.Create(Handle(), kLabel1, "Vorlakin　Tavelor", {7, 178, 226, 17});
-    label1Font_ = CreateFormFont(19, true);
-    Label1.SetFont(label1Font_.get());
-    Label2.Create(Handle(), kLabel2, "ver 1.00", {360, 184, 40, 12});
-    GroupBox1.Create(Handle(), kGroupBox1, "セットアップ（ご使用前の準備です）", {5, 200, 396, 81});
-    BitBtn1.Create(Handle(), kBitBtn1, "正規版のセットアップ", {5 + 8, 200 + 16, 380, 25});
-    GroupBox2.Create(Handle(), kGroupBox2, "Tavelor起動", {5, 288, 396, 81});
-    BitBtn3.Create(Handle(), kBitBtn3, "正規版起動", {5 + 8, 288 + 16, 380, 25});
+    // In tab order.
+    Image1.Create(*this, kImage1, design::Image1);
+    Label1.Create(*this, kLabel1, "Vorlakin　Tavelor", design::Label1);
+    Label1.SetFont(design::Label1Font);
+    Label2.Create(*this, kLabel2, "ver 1.00", design::Label2);
+    GroupBox1.Create(*this, kGroupBox1, "セットアップ（ご使用前の準備です）", design::GroupBox1);
+    BitBtn1.Create(*this, kBitBtn1, "正規版のセットアップ", design::BitBtn1);
+    GroupBox2.Create(*this, kGroupBox2, "Tavelor起動", design::GroupBox2);
+    BitBtn3.Create(*this, kBitBtn3, "正規版起動", design::BitBtn3);
     // Disabled from the start, so that a start-up routine that fails leaves nothing to launch.
     BitBtn3.SetEnabled(false);
-    BitBtn4.Create(Handle(), kBitBtn4, "ヘルプ", {224, 376, 85, 25});
-    helpGlyph_ = LoadGlyph("HELPGLYPH");
-    if (helpGlyph_)
-        BitBtn4.SetGlyph(helpGlyph_.get());
-    BitBtn5.Create(Handle(), kBitBtn5, "終了", {314, 376, 85, 25});
+    BitBtn4.Create(*this, kBitBtn4, "ヘルプ", design::BitBtn4);
+    BitBtn5.Create(*this, kBitBtn5, "終了", design::BitBtn5);
+    OnScaled();
     FormCreate();
+}
+
+void TForm1::OnScaled()
+{
+    // The control takes the picture's size, which is the designer's scaled like every other place.
+    const Bounds title = ScaleToDpi(design::Image1, Dpi());
+    UniqueBitmap picture = PictureAtSize({"TITLE", "TITLE2X"}, title.width, title.height);
+    if (picture)
+        Image1.SetPicture(picture.get());
+    title_ = std::move(picture);
+    UniqueBitmap glyph = GlyphAtSize({"HELPGLYPH", "HELPGLYPH2X"}, ScaleToDpi(design::HelpGlyph, Dpi()));
+    if (glyph)
+        BitBtn4.SetGlyph(glyph.get());
+    helpGlyph_ = std::move(glyph);
 }
 
 void TForm1::FormCreate()
@@ -52,8 +81,7 @@ void TForm1::FormCreate()
 
 void TForm1::Show()
 {
-    ShowWindow(Handle(), SW_SHOWNORMAL);
-    UpdateWindow(Handle());
+    Reveal(SW_SHOWNORMAL);
 }
 
 void TForm1::OnCommand(int id, int code, HWND)

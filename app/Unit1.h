@@ -49,12 +49,13 @@ protected:
     void OnCreate() override;
     void OnCommand(int id, int code, HWND control) override;
     void OnClose() override;
+    // The title picture and the help glyph drawn for the window's DPI.
+    void OnScaled() override;
 
 private:
     void Close();
 
     Platform& platform_;
-    UniqueFont label1Font_;
     UniqueBitmap title_;
     UniqueBitmap helpGlyph_;
     // The window was closed while a setup run further up the stack still uses it: it goes when the run is over.

@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include "app/Unit1.h"
+#include "installer/Unit3.h"
 #include "platform/platform.h"
 #include "platform/win/application.h"
 #include "platform/win/environment_win.h"
@@ -21,7 +22,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
         WinRegistry registry;
         WinFileSystem files;
         WinPayload payload;
-        WinUserInterface ui;
+        WinUserInterface ui(&CreateForm3);
         WinShell shell([] { return Application.MainWindow(); });
         Platform platform{environment, registry, files, payload, ui, shell};
 

@@ -1,6 +1,7 @@
 // Times the setup run against the bare limit: the same files written from the same mapped payload with nothing else.
 #include <windows.h>
 #include <psapi.h>
+#include <commctrl.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -11,6 +12,7 @@
 
 #include "bench/step_clock.h"
 #include "bench/timing.h"
+#include "installer/Unit3.h"
 #include "installer/manifest.h"
 #include "installer/setup_run.h"
 #include "platform/platform.h"
@@ -84,6 +86,38 @@ void WriteBare(const std::wstring& root, const std::vector<Copy>& copies)
     }
 }
 
+// The least a run with a progress window and a Cancel button can cost: the bare loop, plus a plain window with a
+// progress bar made, shown and destroyed, plus one drain of the message queue after every file. What the program
+// does beyond this is its own overhead.
+void WriteFloor(const std::wstring& root, const std::vector<Copy>& copies)
+{
+    const HWND window = CreateWindowExW(WS_EX_TOPMOST, L"Static", L"floor", WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU,
+                                        100, 100, 300, 120, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    const HWND bar = CreateWindowExW(0, PROGRESS_CLASSW, L"", WS_CHILD | WS_VISIBLE, 8, 19, 273, 16, window, nullptr,
+                                     GetModuleHandleW(nullptr), nullptr);
+    SendMessageW(bar, PBM_SETRANGE32, 0, static_cast<LPARAM>(copies.size()));
+    ShowWindow(window, SW_SHOW);
+    UpdateWindow(window);
+    CreateDirectoryW(root.c_str(), nullptr);
+    for (const Copy& copy : copies) {
+        if (!copy.folder.empty())
+            CreateDirectoryW((root + copy.folder).c_str(), nullptr);
+        const UniqueFile file(CreateFileW((root + copy.path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                          FILE_ATTRIBUTE_NORMAL, nullptr));
+        DWORD written = 0;
+        if (!file || !WriteFile(file.get(), copy.bytes.data(), static_cast<DWORD>(copy.bytes.size()), &written, nullptr)) {
+            std::fprintf(stderr, "floor write failed: %s\n", Narrow(root + copy.path).c_str());
+            std::exit(1);
+        }
+        // The cheapest pump that still sees a click: ask whether anything waits, drain only then.
+        MSG message;
+        if (HIWORD(GetQueueStatus(QS_ALLINPUT)) != 0)
+            while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+                DispatchMessageW(&message);
+    }
+    DestroyWindow(window);
+}
+
 void Report(const char* what, double seconds, std::size_t files, std::size_t bytes)
 {
     std::printf("%-12s median %7.1f ms  %8.0f files/s  %6.1f MB/s\n", what, seconds * 1000, files / seconds,
@@ -130,7 +164,7 @@ int wmain(int argc, wchar_t** argv)
     WinRegistry registry;
     WinEnvironment environment;
     WinShell shell;
-    WinUserInterface windows;
+    WinUserInterface windows(&CreateForm3);
     UnattendedUserInterface ui(windows);
     Platform os{environment, registry, files, payload, ui, shell};
 
@@ -139,11 +173,13 @@ int wmain(int argc, wchar_t** argv)
     std::printf("payload: %zu files, %.1f MB, %d runs of each\n", copies.size(), totalBytes / 1e6, runs);
 
     // Alternating the two, and which goes first, keeps slow drifts of the machine from favouring either.
-    std::vector<double> setupTimes, bareTimes;
+    std::vector<double> setupTimes, bareTimes, floorTimes;
     for (int run = 0; run < runs; ++run) {
         const auto bareRun = [&] {
             const std::wstring bareRoot = base + L"bare-" + std::to_wstring(run) + L"\\";
             bareTimes.push_back(Time([&] { WriteBare(bareRoot, copies); }));
+            const std::wstring floorRoot = base + L"floor-" + std::to_wstring(run) + L"\\";
+            floorTimes.push_back(Time([&] { WriteFloor(floorRoot, copies); }));
         };
         const auto setupRun = [&] {
             ContentRoot = Narrow(base) + "setup-" + std::to_string(run) + "\\";
@@ -204,6 +240,9 @@ int wmain(int argc, wchar_t** argv)
     const double bare = Median(bareTimes);
     Report("setup run:", setup, copies.size(), totalBytes);
     Report("bare limit:", bare, copies.size(), totalBytes);
+    const double floor = Median(floorTimes);
+    Report("floor:", floor, copies.size(), totalBytes);
+    std::printf("  (the floor: the bare loop, a bare progress window made, shown and released, one empty pump a file)\n");
     std::printf("progress window alone: median %.1f ms (made, shown, released)\n", Median(windowTimes) * 1000);
     std::printf("message pumps alone: %.1f ms (%zu empty pumps, %.0f us each)\n", pumps * 1000, copies.size(),
                 pumps * 1e6 / copies.size());
@@ -211,5 +250,6 @@ int wmain(int argc, wchar_t** argv)
     std::printf("peak private memory: %.1f MB (payload %.1f MB, not copied)\n", memory.PeakPagefileUsage / 1e6,
                 totalBytes / 1e6);
     std::printf("ratio run/limit: %.2f\n", setup / bare);
+    std::printf("ratio run/floor: %.2f\n", setup / floor);
     return 0;
 }

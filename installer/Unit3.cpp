@@ -2,6 +2,7 @@
 #include "installer/Unit3.h"
 
 #include "installer/setup_run.h"
+#include "platform/win/application.h"
 
 TForm3::TForm3(HWND owner)
 {
@@ -11,8 +12,9 @@ TForm3::TForm3(HWND owner)
 
 void TForm3::OnCreate()
 {
-    ProgressBar1.Create(Handle(), kProgressBar1, {8, 19, 273, 16});
-    BitBtn1.Create(Handle(), kBitBtn1, "キャンセル", {107, 47, 75, 25});
+    // The window designer's places and sizes, in pixels at 96 DPI.
+    ProgressBar1.Create(*this, kProgressBar1, {8, 19, 273, 16});
+    BitBtn1.Create(*this, kBitBtn1, "キャンセル", {107, 47, 75, 25});
     DrawRange();
 }
 
@@ -70,6 +72,10 @@ int TForm3::Position() const
 
 void TForm3::Show()
 {
-    ShowWindow(Handle(), SW_SHOW);
-    UpdateWindow(Handle());
+    Reveal(SW_SHOW);
+}
+
+std::unique_ptr<ProgressWindow> CreateForm3()
+{
+    return std::make_unique<TForm3>(Application.MainWindow());
 }

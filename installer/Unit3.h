@@ -1,7 +1,7 @@
 // The setup run's progress window Form3: a bar and a Cancel button, kept on top of the other windows.
 #pragma once
 
-#include "installer/progress_range.h"
+#include "platform/progress_range.h"
 #include "platform/user_interface.h"
 #include "platform/win/controls.h"
 #include "platform/win/window.h"
@@ -47,3 +47,6 @@ private:
     ProgressRange range_;
     ULONGLONG shownAt_ = 0;
 };
+
+// A run's progress window as the program makes it, owned by the application's main window.
+std::unique_ptr<ProgressWindow> CreateForm3();

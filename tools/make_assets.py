@@ -1,6 +1,7 @@
 #!/usr/bin/python3
-# Draws the program's own pictures into assets/: the title picture, the icon, the Help button's glyph and the
-# picture of the main window that the help page shows.
+# Draws the program's own pictures into assets/: the title picture and the Help button's glyph, each at 1x and 2x
+# (for screens at 150 and 200 %), the icon in every size Windows asks for, and the picture of the main window that
+# the help page shows.
 #
 # Run by hand from the repository root after changing it, then commit assets/:
 #     /usr/bin/python3 tools/make_assets.py
@@ -25,40 +26,49 @@ ASSETS = os.path.join(ROOT, "assets")
 GLYPH_KEY = (255, 0, 255)
 
 
-def title_picture():
-    """400 x 170: the great lantern tree on its hill at dusk, the emblem and the game's name."""
+def title_picture(scale=1):
+    """400 x 170 at scale 1: the great lantern tree on its hill at dusk, the emblem and the game's name. At scale 2
+    the same drawing, every length doubled, for screens at 150 and 200 %; the random draws are the same."""
+    s = scale
     w, h = 400, 170
     rng = k.rng_for("title")
-    img = k.vertical_gradient(w, h, (14, 18, 58), (236, 150, 96))
+    img = k.vertical_gradient(w * s, h * s, (14, 18, 58), (236, 150, 96))
     d = ImageDraw.Draw(img)
+
+    def at(points):
+        return [(x * s, y * s) for x, y in points]
+
     for _ in range(90):
         x, y = rng.uniform(0, w), rng.uniform(0, h * 0.45)
         r = rng.choice((0.5, 0.8, 1.2))
-        d.ellipse((x - r, y - r, x + r, y + r), fill=(255, 250, 230))
-    k.fill_below(d, k.ridge(rng, w, h * 0.62, 12), h, (96, 80, 120))
-    k.fill_below(d, k.ridge(rng, w, h * 0.74, 8), h, (52, 44, 70))
+        d.ellipse(((x - r) * s, (y - r) * s, (x + r) * s, (y + r) * s), fill=(255, 250, 230))
+    k.fill_below(d, at(k.ridge(rng, w, h * 0.62, 12)), h * s, (96, 80, 120))
+    k.fill_below(d, at(k.ridge(rng, w, h * 0.74, 8)), h * s, (52, 44, 70))
     hill = [(x, h * 0.80 - 34 * math.exp(-((x - 318) / 70) ** 2)) for x in range(0, w + 4, 4)]
-    k.fill_below(d, hill, h, (26, 22, 38))
+    k.fill_below(d, at(hill), h * s, (26, 22, 38))
     # The tree: trunk, crown and its lanterns.
     tx, ty = 318, h * 0.80 - 34
-    d.polygon([(tx - 13, ty + 6), (tx - 5, ty - 32), (tx + 5, ty - 32), (tx + 13, ty + 6)], fill=(40, 30, 34))
+    d.polygon(at([(tx - 13, ty + 6), (tx - 5, ty - 32), (tx + 5, ty - 32), (tx + 13, ty + 6)]), fill=(40, 30, 34))
     for dx, dy, r in ((0, -60, 30), (-26, -48, 21), (26, -48, 21), (-14, -76, 20), (15, -74, 20), (0, -44, 23)):
-        d.ellipse((tx + dx - r, ty + dy - r, tx + dx + r, ty + dy + r), fill=(34, 42, 40))
+        d.ellipse(((tx + dx - r) * s, (ty + dy - r) * s, (tx + dx + r) * s, (ty + dy + r) * s), fill=(34, 42, 40))
     for _ in range(14):
         a, r = rng.uniform(0, math.tau), rng.uniform(5, 36)
         x, y = tx + r * math.cos(a), ty - 60 + r * 0.8 * math.sin(a)
-        k.glow(img, (x - 6, y - 6, x + 6, y + 6), (255, 214, 120), 3)
-        ImageDraw.Draw(img).ellipse((x - 1.5, y - 1.5, x + 1.5, y + 1.5), fill=(255, 246, 210))
-    k.glow(img, (tx - 24, ty - 86, tx + 24, ty - 38), (255, 200, 110), 12, 0.5)
-    emblem = k.emblem(96)
-    img.paste(emblem, (14, 20), emblem)
+        k.glow(img, ((x - 6) * s, (y - 6) * s, (x + 6) * s, (y + 6) * s), (255, 214, 120), 3 * s)
+        ImageDraw.Draw(img).ellipse(((x - 1.5) * s, (y - 1.5) * s, (x + 1.5) * s, (y + 1.5) * s),
+                                    fill=(255, 246, 210))
+    k.glow(img, ((tx - 24) * s, (ty - 86) * s, (tx + 24) * s, (ty - 38) * s), (255, 200, 110), 12 * s, 0.5)
+    emblem = k.emblem(96 * s)
+    img.paste(emblem, (14 * s, 20 * s), emblem)
     # The name, gold with a dark rim.
     d = ImageDraw.Draw(img)
-    name_font = k.font(34, "serif")
-    d.text((122, 46), "Vorlakin", font=name_font, fill=(255, 226, 150), stroke_width=3, stroke_fill=(40, 22, 20))
-    d.text((150, 84), "Tavelor", font=name_font, fill=(255, 226, 150), stroke_width=3, stroke_fill=(40, 22, 20))
-    d.text((126, 132), "ヴォルラキン・タヴェロル", font=k.font(13, "serif_jp"), fill=(255, 244, 220),
-           stroke_width=2, stroke_fill=(40, 22, 20))
+    name_font = k.font(34 * s, "serif")
+    d.text((122 * s, 46 * s), "Vorlakin", font=name_font, fill=(255, 226, 150), stroke_width=3 * s,
+           stroke_fill=(40, 22, 20))
+    d.text((150 * s, 84 * s), "Tavelor", font=name_font, fill=(255, 226, 150), stroke_width=3 * s,
+           stroke_fill=(40, 22, 20))
+    d.text((126 * s, 132 * s), "ヴォルラキン・タヴェロル", font=k.font(13 * s, "serif_jp"), fill=(255, 244, 220),
+           stroke_width=2 * s, stroke_fill=(40, 22, 20))
     # 256 colours with a fixed palette order, as the window's picture control expects an 8-bit bitmap.
     return img.quantize(colors=256, method=Image.Quantize.MEDIANCUT, dither=Image.Dither.FLOYDSTEINBERG)
 
@@ -132,19 +142,45 @@ QUESTION_MARK = [  # placed with its top-left corner at (5, 3)
 ]
 
 
-def help_glyph():
-    img = Image.new("RGB", (16, 16), GLYPH_KEY)
-    for y in range(16):
-        for x in range(16):
-            r = math.hypot(x - 7.5, y - 7.5)
-            if r <= 6.4:
-                img.putpixel((x, y), (80, 140, 240) if y < 7 else (40, 100, 220))  # lit from above
-            elif r <= 7.6:
+# The same mark for the 32-pixel glyph (screens at 150 and 200 %), drawn for that size rather than doubled: a
+# rounder hook and a round dot. Placed with its top-left corner at (10, 6).
+QUESTION_MARK_2X = [
+    "...WWWWWW...",
+    "..WWWWWWWW..",
+    ".WWW....WWW.",
+    ".WW......WW.",
+    "........WWW.",
+    ".......WWW..",
+    "......WWW...",
+    ".....WWW....",
+    ".....WW.....",
+    ".....WW.....",
+    ".....WW.....",
+    "............",
+    "............",
+    ".....WW.....",
+    "....WWWW....",
+    ".....WW.....",
+]
+
+
+def help_glyph(size=16):
+    """16 pixels, or 32 for the higher scales: the disc's radii grow with the size, the mark is drawn for each."""
+    s = size / 16
+    mark, left, top = (QUESTION_MARK, 5, 3) if size == 16 else (QUESTION_MARK_2X, 10, 6)
+    centre = size / 2 - 0.5
+    img = Image.new("RGB", (size, size), GLYPH_KEY)
+    for y in range(size):
+        for x in range(size):
+            r = math.hypot(x - centre, y - centre)
+            if r <= 6.4 * s:
+                img.putpixel((x, y), (80, 140, 240) if y < 7 * s else (40, 100, 220))  # lit from above
+            elif r <= 7.6 * s:
                 img.putpixel((x, y), (0, 40, 140))
-    for dy, row in enumerate(QUESTION_MARK):
+    for dy, row in enumerate(mark):
         for dx, c in enumerate(row):
             if c == "W":
-                img.putpixel((5 + dx, 3 + dy), (255, 255, 255))
+                img.putpixel((left + dx, top + dy), (255, 255, 255))
     return img
 
 
@@ -205,9 +241,12 @@ def save(name, write):
 def main():
     title = title_picture()
     save("title.bmp", lambda p: title.save(p, "BMP"))
-    data = ico([16, 32, 48, 256])
+    save("title2x.bmp", lambda p: title_picture(2).save(p, "BMP"))
+    # The sizes Windows asks for at 100 to 200 % (title bar, taskbar, Alt+Tab, Explorer's views).
+    data = ico([16, 20, 24, 32, 40, 48, 64, 256])
     save("Tavelor2.ico", lambda p: open(p, "wb").write(data))
     save("help_glyph.bmp", lambda p: help_glyph().save(p, "BMP"))
+    save("help_glyph2x.bmp", lambda p: help_glyph(32).save(p, "BMP"))
     save("Helptavelor2/window.png", lambda p: window_picture(title).save(p, "PNG"))
 
 

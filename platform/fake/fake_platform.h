@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "installer/progress_range.h"
+#include "platform/progress_range.h"
 #include "platform/platform.h"
 
 using Journal = std::vector<std::string>;

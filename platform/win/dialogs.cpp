@@ -1,5 +1,6 @@
 // Notices through the application's message box; the confirmation dialog from an in-memory dialog template, laid
-// out in pixels from the program's font so that its Japanese buttons do not depend on the system's language.
+// out in pixels from the program's font so that its Japanese buttons do not depend on the system's language, at the
+// dialog's own DPI.
 #include "platform/win/dialogs.h"
 
 #include <algorithm>
@@ -7,6 +8,7 @@
 
 #include "platform/win/application.h"
 #include "platform/win/controls.h"
+#include "platform/win/dpi.h"
 #include "platform/win/text.h"
 #include "platform/win/window.h"
 
@@ -62,7 +64,13 @@ private:
 
 constexpr WORD kButtonAtom = 0x0080;
 constexpr WORD kStaticAtom = 0x0082;
-constexpr int kIconSize = 32;
+constexpr int kIconSize = 32;  // at 96 DPI
+
+// What the dialog owns while it is up: its font at its DPI, and the question icon in the size of that DPI.
+struct ConfirmationLook {
+    UniqueFont font;
+    UniqueIcon icon;
+};
 
 SIZE TextSize(HDC dc, const std::wstring& text, UINT format, int wrapWidth = 0)
 {
@@ -71,20 +79,34 @@ SIZE TextSize(HDC dc, const std::wstring& text, UINT format, int wrapWidth = 0)
     return {bounds.right - bounds.left, bounds.bottom - bounds.top};
 }
 
-// Margins and buttons in dialog units of the program's font, text wrapped at half the screen's width, the icon left
-// of the text, the buttons centred below; the whole centred on the screen.
-void LayOut(HWND dialog)
+// The icon and the font for the DPI; what the dialog had before goes once the controls have the new ones.
+void Restyle(HWND dialog, ConfirmationLook& look, UINT dpi)
+{
+    ConfirmationLook old = std::move(look);
+    look.font = CreateFormFont({}, dpi);
+    // The system's shared question icon where its size is the one asked for; a copy of that size elsewhere.
+    const int iconSize = ScaleToDpi(kIconSize, dpi);
+    const auto question = MAKEINTRESOURCEW(32514);  // IDI_QUESTION
+    if (iconSize != GetSystemMetrics(SM_CXICON))
+        look.icon.reset(static_cast<HICON>(LoadImageW(nullptr, question, IMAGE_ICON, iconSize, iconSize, 0)));
+    const HICON icon = look.icon ? look.icon.get() : LoadIconW(nullptr, question);
+    for (const int id : {kConfirmationIconId, kConfirmationTextId, IDYES, IDNO})
+        SendMessageW(GetDlgItem(dialog, id), WM_SETFONT, reinterpret_cast<WPARAM>(look.font.get()), FALSE);
+    SendMessageW(GetDlgItem(dialog, kConfirmationIconId), STM_SETICON, reinterpret_cast<WPARAM>(icon), 0);
+}
+
+// Margins and buttons in dialog units of the program's font at the DPI, text wrapped at half the screen's width, the
+// icon left of the text, the buttons centred below. Returns the frame's size.
+SIZE LayOut(HWND dialog, HFONT formFont, UINT dpi)
 {
     const HWND icon = GetDlgItem(dialog, kConfirmationIconId);
     const HWND text = GetDlgItem(dialog, kConfirmationTextId);
     const HWND buttons[] = {GetDlgItem(dialog, IDYES), GetDlgItem(dialog, IDNO)};
-    for (const HWND control : {icon, text, buttons[0], buttons[1]})
-        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(FormFont()), FALSE);
-    SendMessageW(icon, STM_SETICON, reinterpret_cast<WPARAM>(LoadIconW(nullptr, MAKEINTRESOURCEW(32514))), 0);
+    const int iconSize = ScaleToDpi(kIconSize, dpi);
 
     const WindowDc window(dialog);
     const HDC dc = window.get();
-    const Selection font(dc, FormFont());
+    const Selection font(dc, formFont);
     const std::wstring alphabet = L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
     SIZE letters{};
     GetTextExtentPoint32W(dc, alphabet.c_str(), static_cast<int>(alphabet.size()), &letters);
@@ -99,18 +121,19 @@ void LayOut(HWND dialog)
     const int buttonSpacing = MulDiv(4, unitX, 4);
     int buttonWidth = MulDiv(50, unitX, 4);
     for (const HWND button : buttons)
-        buttonWidth = std::max<int>(buttonWidth, TextSize(dc, Widen(WindowText(button)), DT_SINGLELINE).cx + 8);
+        buttonWidth = std::max<int>(buttonWidth,
+                                    TextSize(dc, Widen(WindowText(button)), DT_SINGLELINE).cx + ScaleToDpi(8, dpi));
     const SIZE textSize = TextSize(dc, Widen(WindowText(text)), DT_EXPANDTABS | DT_WORDBREAK | DT_NOPREFIX,
                                    GetSystemMetrics(SM_CXSCREEN) / 2);
 
-    const int iconTextWidth = kIconSize + horzSpacing + textSize.cx;
-    const int iconTextHeight = std::max<int>(kIconSize, textSize.cy);
+    const int iconTextWidth = iconSize + horzSpacing + textSize.cx;
+    const int iconTextHeight = std::max<int>(iconSize, textSize.cy);
     const int buttonGroupWidth = 2 * buttonWidth + buttonSpacing;
     const int clientWidth = std::max(iconTextWidth, buttonGroupWidth) + 2 * horzMargin;
     const int clientHeight = iconTextHeight + buttonHeight + vertSpacing + 2 * vertMargin;
 
-    MoveWindow(icon, horzMargin, vertMargin, kIconSize, kIconSize, FALSE);
-    MoveWindow(text, horzMargin + kIconSize + horzSpacing, vertMargin, textSize.cx, textSize.cy, FALSE);
+    MoveWindow(icon, horzMargin, vertMargin, iconSize, iconSize, FALSE);
+    MoveWindow(text, horzMargin + iconSize + horzSpacing, vertMargin, textSize.cx, textSize.cy, FALSE);
     int x = (clientWidth - buttonGroupWidth) / 2;
     for (const HWND button : buttons) {
         MoveWindow(button, x, iconTextHeight + vertMargin + vertSpacing, buttonWidth, buttonHeight, FALSE);
@@ -118,17 +141,43 @@ void LayOut(HWND dialog)
     }
 
     const RECT frame = CentredFrame(clientWidth, clientHeight, static_cast<DWORD>(GetWindowLongPtrW(dialog, GWL_STYLE)),
-                                    static_cast<DWORD>(GetWindowLongPtrW(dialog, GWL_EXSTYLE)));
-    MoveWindow(dialog, frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top, FALSE);
+                                    static_cast<DWORD>(GetWindowLongPtrW(dialog, GWL_EXSTYLE)), dpi);
+    return {frame.right - frame.left, frame.bottom - frame.top};
 }
 
-INT_PTR CALLBACK ConfirmationProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) noexcept
+// Laid out at the dialog's DPI and centred on the screen.
+void LayOutCentred(HWND dialog, ConfirmationLook& look)
 {
+    const UINT dpi = DpiOfWindow(dialog);
+    Restyle(dialog, look, dpi);
+    const SIZE size = LayOut(dialog, look.font.get(), dpi);
+    MoveWindow(dialog, (GetSystemMetrics(SM_CXSCREEN) - size.cx) / 2, (GetSystemMetrics(SM_CYSCREEN) - size.cy) / 2,
+               size.cx, size.cy, FALSE);
+}
+
+// Moved to a screen of another DPI: laid out at it, where Windows suggests. Handled here, so that the dialog
+// manager does not scale the pixel layout a second time.
+void FollowDpi(HWND dialog, ConfirmationLook& look, UINT dpi, const RECT& suggested)
+{
+    Restyle(dialog, look, dpi);
+    const SIZE size = LayOut(dialog, look.font.get(), dpi);
+    MoveWindow(dialog, suggested.left, suggested.top, size.cx, size.cy, TRUE);
+}
+
+INT_PTR CALLBACK ConfirmationProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) noexcept
+{
+    auto* look = reinterpret_cast<ConfirmationLook*>(GetWindowLongPtrW(dialog, DWLP_USER));
     switch (message) {
     case WM_INITDIALOG:
-        LayOut(dialog);
+        SetWindowLongPtrW(dialog, DWLP_USER, lParam);
+        LayOutCentred(dialog, *reinterpret_cast<ConfirmationLook*>(lParam));
         SetFocus(GetDlgItem(dialog, IDYES));
         return FALSE;  // the focus is set
+    case WM_DPICHANGED:
+        if (look == nullptr)
+            return FALSE;
+        FollowDpi(dialog, *look, LOWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+        return TRUE;
     case WM_COMMAND:
         switch (LOWORD(wParam)) {
         case IDYES:
@@ -165,7 +214,9 @@ bool AskConfirmation(const std::string& text)
 
     const HWND owner = Application.ModalOwner();
     TaskWindowsDisabled others(owner);
-    const INT_PTR answer =
-        DialogBoxIndirectParamW(GetModuleHandleW(nullptr), dialog.Get(), owner, &ConfirmationProc, 0);
+    // Outlives the dialog: its controls use the font and the icon until it is gone.
+    ConfirmationLook look;
+    const INT_PTR answer = DialogBoxIndirectParamW(GetModuleHandleW(nullptr), dialog.Get(), owner, &ConfirmationProc,
+                                                   reinterpret_cast<LPARAM>(&look));
     return answer == IDYES;
 }

@@ -1,4 +1,4 @@
-// Owners of the GDI objects the program draws with: fonts, bitmaps, device contexts and a selection in one.
+// Owners of the GDI objects the program draws with: fonts, bitmaps, icons, device contexts and a selection in one.
 #pragma once
 
 #include <windows.h>
@@ -8,6 +8,7 @@
 using UniqueFont = UniqueHandle<HFONT, &DeleteObject>;
 using UniqueBitmap = UniqueHandle<HBITMAP, &DeleteObject>;
 using MemoryDc = UniqueHandle<HDC, &DeleteDC>;
+using UniqueIcon = UniqueHandle<HICON, &DestroyIcon>;
 
 // A window's device context (the screen's for no window), released with the window it came from.
 class WindowDc {

@@ -1,7 +1,7 @@
-// WinUserInterface: the seam of the program's logic, over the application object, the dialogs and TForm3.
+// WinUserInterface: the seam of the program's logic, over the application object, the dialogs and the progress
+// window the program makes.
 #include "platform/win/user_interface_win.h"
 
-#include "installer/Unit3.h"
 #include "platform/win/application.h"
 #include "platform/win/dialogs.h"
 
@@ -22,5 +22,5 @@ void WinUserInterface::ProcessMessages()
 
 std::unique_ptr<ProgressWindow> WinUserInterface::CreateProgressWindow()
 {
-    return std::make_unique<TForm3>(Application.MainWindow());
+    return progressWindows_();
 }

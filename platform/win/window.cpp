@@ -1,4 +1,5 @@
-// The window-object base: binding at WM_NCCREATE, the message switch, deferred destruction, the error report.
+// The window-object base: binding at WM_NCCREATE, the message switch, deferred destruction, the error report, and
+// the layout at the window's DPI.
 #include "platform/win/window.h"
 
 #include <stdexcept>
@@ -6,6 +7,7 @@
 
 #include "platform/app_error.h"
 #include "platform/win/application.h"
+#include "platform/win/controls.h"
 #include "platform/win/text.h"
 
 // One of the window's messages being handled; lives on the stack of WindowProc.
@@ -28,10 +30,7 @@ void RegisterOnce(const std::wstring& className, WNDPROC procedure)
     wc.cbSize = sizeof(wc);
     wc.lpfnWndProc = procedure;
     wc.hInstance = instance;
-    // The executable's icon; a program without one (a test) gets the default.
-    wc.hIcon = LoadIconW(instance, L"MAINICON");
-    wc.hIconSm = static_cast<HICON>(LoadImageW(instance, L"MAINICON", IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
-                                               GetSystemMetrics(SM_CYSMICON), 0));
+    // No class icon: each window sets the program icon in the sizes of its own DPI.
     wc.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
     wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     wc.lpszClassName = className.c_str();
@@ -48,17 +47,20 @@ HWND FirstTabStop(HWND parent)
     return nullptr;
 }
 
+// The executable's icon at the size; none in a program without one (a test), which then shows the default.
+UniqueIcon ProgramIcon(int size)
+{
+    return UniqueIcon(static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), L"MAINICON", IMAGE_ICON, size, size, 0)));
+}
+
 }  // namespace
 
-RECT CentredFrame(int clientWidth, int clientHeight, DWORD style, DWORD exStyle)
+UniqueFont CreateFormFont(FontSpec spec, UINT dpi)
 {
-    RECT frame{0, 0, clientWidth, clientHeight};
-    AdjustWindowRectEx(&frame, style, FALSE, exStyle);
-    const int width = frame.right - frame.left;
-    const int height = frame.bottom - frame.top;
-    const int left = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
-    const int top = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
-    return {left, top, left + width, top + height};
+    // A negative height asks for the character height, as the window designer's pixel sizes mean.
+    return UniqueFont(CreateFontW(-ScaleToDpi(spec.height, dpi), 0, 0, 0, FW_NORMAL, spec.italic ? TRUE : FALSE,
+                                  FALSE, FALSE, SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                                  DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, Widen("ＭＳ Ｐゴシック").c_str()));
 }
 
 Window::~Window()
@@ -98,14 +100,87 @@ void Window::Release()
 
 void Window::Create(const Design& design)
 {
+    design_ = design;
     const std::wstring className = Widen(design.className);
     RegisterOnce(className, &Window::WindowProc);
-    const RECT frame = CentredFrame(design.clientWidth, design.clientHeight, design.style, design.exStyle);
+    // Made at the system's DPI; the window's own, known once it exists (WM_NCCREATE), may differ on a screen of
+    // another scale: then the frame is made again for it before anything is shown.
+    dpi_ = DpiOfWindow(nullptr);
+    const RECT frame = DesignedFrame();
     CreateWindowExW(design.exStyle, className.c_str(), Widen(design.caption).c_str(), design.style, frame.left,
                     frame.top, frame.right - frame.left, frame.bottom - frame.top, design.owner, nullptr,
                     GetModuleHandleW(nullptr), this);
     if (hwnd_ == nullptr)
         throw WindowCreationError();
+    SetIcons();
+    const RECT placed = DesignedFrame();
+    if (!EqualRect(&placed, &frame))
+        SetWindowPos(hwnd_, nullptr, placed.left, placed.top, placed.right - placed.left, placed.bottom - placed.top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+RECT Window::DesignedFrame() const
+{
+    return CentredFrame(ScaleToDpi(design_.clientWidth, dpi_), ScaleToDpi(design_.clientHeight, dpi_), design_.style,
+                        design_.exStyle, dpi_);
+}
+
+void Window::Reveal(int showCommand)
+{
+    const UINT dpi = DpiOfWindow(hwnd_);
+    if (dpi != dpi_) {
+        LayOutAt(dpi);
+        const RECT frame = DesignedFrame();
+        SetWindowPos(hwnd_, nullptr, frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    ShowWindow(hwnd_, showCommand);
+    UpdateWindow(hwnd_);
+}
+
+HFONT Window::Font(FontSpec spec)
+{
+    UniqueFont& font = fonts_[spec];
+    if (!font)
+        font = CreateFormFont(spec, dpi_);
+    return font.get();
+}
+
+void Window::Adopt(Control& control)
+{
+    controls_.push_back(&control);
+}
+
+void Window::OnDpiChanged(UINT dpi, const RECT& suggested)
+{
+    if (dpi != dpi_)
+        LayOutAt(dpi);
+    SetWindowPos(hwnd_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                 suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void Window::LayOutAt(UINT dpi)
+{
+    // The old fonts stay alive until every control has been given its new one.
+    const std::map<FontSpec, UniqueFont> oldFonts = std::exchange(fonts_, {});
+    dpi_ = dpi;
+    for (Control* control : controls_)
+        control->Place();
+    SetIcons();
+    OnScaled();
+    InvalidateRect(hwnd_, nullptr, TRUE);
+}
+
+void Window::SetIcons()
+{
+    UniqueIcon big = ProgramIcon(SystemMetricAtDpi(SM_CXICON, dpi_));
+    UniqueIcon small = ProgramIcon(SystemMetricAtDpi(SM_CXSMICON, dpi_));
+    if (!big || !small)
+        return;
+    SendMessageW(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big.get()));
+    SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small.get()));
+    bigIcon_ = std::move(big);
+    smallIcon_ = std::move(small);
 }
 
 LRESULT CALLBACK Window::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -113,6 +188,7 @@ LRESULT CALLBACK Window::WindowProc(HWND window, UINT message, WPARAM wParam, LP
     if (message == WM_NCCREATE) {
         auto* self = static_cast<Window*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
         self->hwnd_ = window;
+        self->dpi_ = DpiOfWindow(window);
         SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
     }
     auto* self = reinterpret_cast<Window*>(GetWindowLongPtrW(window, GWLP_USERDATA));
@@ -155,6 +231,9 @@ LRESULT Window::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case DM_GETDEFID:
         return OnGetDefId();
+    case WM_DPICHANGED:
+        OnDpiChanged(LOWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+        return 0;
     case WM_DESTROY:
         if (hwnd_ == Application.MainWindow())
             Application.MainWindowDestroyed();

@@ -1,13 +1,31 @@
 // A top-level window as an object: `this` travels through CreateWindowExW, each message has one OnXxx handler,
-// and errors a handler lets through are reported here, before they could cross a Windows frame.
+// and errors a handler lets through are reported here, before they could cross a Windows frame. The window is laid
+// out at its own DPI: it keeps that DPI, owns the fonts and icons made for it, and places its controls again when
+// the DPI changes.
 #pragma once
 
 #include <windows.h>
 
+#include <map>
 #include <string>
+#include <vector>
 
-// The frame of a window whose client area of the given size is centred on the screen.
-RECT CentredFrame(int clientWidth, int clientHeight, DWORD style, DWORD exStyle);
+#include "platform/win/dpi.h"
+#include "platform/win/gdi_objects.h"
+
+class Control;
+
+// A font of the program's face, "ＭＳ Ｐゴシック" in the Shift-JIS character set, as the window designer gives it:
+// character height in pixels at 96 DPI.
+struct FontSpec {
+    int height = 12;
+    bool italic = false;
+
+    auto operator<=>(const FontSpec&) const = default;
+};
+
+// The font at the DPI: the spec's height scaled from 96 DPI.
+UniqueFont CreateFormFont(FontSpec spec, UINT dpi);
 
 class Window {
 public:
@@ -22,10 +40,17 @@ public:
     // included), so that no handler still on the stack finds its window gone.
     void Release();
 
+    // The DPI the window is laid out at.
+    UINT Dpi() const { return dpi_; }
+    // The font at the window's DPI; made on first use, kept until the DPI changes or the window goes.
+    HFONT Font(FontSpec spec);
+    // A control made on this window: placed again, with its font, whenever the window's DPI changes.
+    void Adopt(Control& control);
+
 protected:
     Window() = default;
 
-    // The window as the window designer set it up.
+    // The window as the window designer set it up; the client size in pixels at 96 DPI.
     struct Design {
         const char* className;
         std::string caption;
@@ -35,9 +60,13 @@ protected:
         int clientHeight;
         HWND owner;
     };
-    // Creates the window, hidden, with its client area of the given size centred on the screen; OnCreate runs
-    // before this returns. The class is registered on first use with the program icon and the button face.
+    // Creates the window, hidden, at the DPI of the screen it is made on, with its client area of the design's
+    // size scaled to that DPI and centred on the screen; OnCreate runs before this returns. The class is
+    // registered on first use with the button face.
     void Create(const Design& design);
+    // Shows the window with the ShowWindow command and paints it, laid out first for the DPI of the screen it is on
+    // now, should that differ from the one it was made at.
+    void Reveal(int showCommand);
 
     // The message switch: one OnXxx per message, everything else to DefWindowProcW.
     virtual LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
@@ -50,13 +79,31 @@ protected:
     virtual void OnActivate(bool active, bool minimized);
     // Enter clicks the focused push button (the dialog manager asks the window for its default button).
     virtual LRESULT OnGetDefId();
+    // The window moved to a screen of another DPI (or that screen's scale changed): laid out again at it, then
+    // placed in the frame Windows suggests.
+    void OnDpiChanged(UINT dpi, const RECT& suggested);
+    // After the controls have been placed at a new DPI: what a form draws at its DPI itself (pictures) follows.
+    virtual void OnScaled() {}
 
 private:
     struct Dispatch;
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
+    // Places every control and gives it its font at the DPI, then lets the form follow.
+    void LayOutAt(UINT dpi);
+    // The program icon in the sizes the window's DPI asks for, big and small.
+    void SetIcons();
+    RECT DesignedFrame() const;
+
     HWND hwnd_ = nullptr;
     HWND focus_ = nullptr;
     // The innermost of this window's messages being handled now, linked to the ones further out.
     Dispatch* dispatch_ = nullptr;
+
+    Design design_{};
+    UINT dpi_ = kDesignDpi;
+    std::vector<Control*> controls_;
+    std::map<FontSpec, UniqueFont> fonts_;
+    UniqueIcon bigIcon_;
+    UniqueIcon smallIcon_;
 };

@@ -83,7 +83,10 @@ void EndToEnd::SetUp()
 {
     const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
     testName_ = FileNameOf(std::string(test->test_suite_name()) + "." + test->name());
-    stage_ = "C:\\e2e\\" + Options.language + "\\" + testName_;
+    // A run at another scale works in a corner of its own, so that it never touches what the bench's own run left
+    // for the checks that follow it (the browser's look at the installed guide).
+    const std::string scale = Options.dpi == 96 ? "" : "-" + std::to_string(Options.dpi) + "dpi";
+    stage_ = "C:\\e2e\\" + Options.language + scale + "\\" + testName_;
     std::error_code ignored;
     fs::remove_all(fs::path(Widen(stage_)), ignored);
     MakeFolders(stage_);
@@ -267,8 +270,8 @@ void EndToEnd::ExpectFirstStartWindow()
     EXPECT_TRUE(IsWindowVisible(MainWindow()));
     RECT client{};
     GetClientRect(MainWindow(), &client);
-    EXPECT_EQ(client.right - client.left, 402);
-    EXPECT_EQ(client.bottom - client.top, 405);
+    EXPECT_EQ(client.right - client.left, Options.AtRunDpi(402));
+    EXPECT_EQ(client.bottom - client.top, Options.AtRunDpi(405));
     for (const ControlCase& control : kFirstStartControls) {
         SCOPED_TRACE(control.text);
         const HWND window = Button(control.id);

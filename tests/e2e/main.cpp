@@ -66,6 +66,11 @@ int wmain(int argc, wchar_t** argv)
     }
     const char* language = std::getenv("TAVELOR_BENCH_LANGUAGE");
     Options.language = language != nullptr ? language : "ja";
+    if (const char* dpi = std::getenv("TAVELOR_BENCH_DPI"); dpi != nullptr && std::atoi(dpi) > 0)
+        Options.dpi = std::atoi(dpi);
+    // The pictures of a run at another scale beside those of the bench's own 96 DPI, not over them.
+    if (!Options.screenshots.empty() && Options.dpi != 96)
+        Options.screenshots += "\\" + std::to_string(Options.dpi) + "dpi";
     if (!Options.screenshots.empty()) {
         // Only this run's pictures: none left over from tests that have since been renamed.
         std::error_code ignored;

@@ -14,6 +14,12 @@ struct DriverOptions {
     // How long anything the program does may take before a test gives up on it: 20 s for a program that runs
     // natively, more for one that runs under emulation (--patience=SECONDS).
     std::chrono::milliseconds patience = std::chrono::seconds(20);
+    // The screen's DPI in this run, as tests/harness/at_dpi.sh set it (TAVELOR_BENCH_DPI): the program's windows are
+    // its designer's layout multiplied by dpi / 96.
+    int dpi = 96;
+
+    // A designer's length in pixels at 96 DPI as the program draws it in this run (rounded as MulDiv rounds).
+    int AtRunDpi(int pixels) const { return (pixels * dpi * 2 + 96) / (96 * 2); }
 };
 
 // Filled in by main before the tests run.

@@ -9,7 +9,7 @@ bench_xvfb_start()
     local ready
     ready=$(mktemp)
     # -displayfd: Xvfb picks a display nobody uses and writes its number once it accepts connections.
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$ready" </dev/null >/dev/null 2>&1 &
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$ready" </dev/null >/dev/null 2>&1 &
     BENCH_XVFB_PID=$!
     local _
     for _ in $(seq 100); do

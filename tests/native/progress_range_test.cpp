@@ -1,5 +1,5 @@
 // The progress bar's range rule, which both the progress window and the run's test stand-in follow.
-#include "installer/progress_range.h"
+#include "platform/progress_range.h"
 
 #include <gtest/gtest.h>
 

@@ -168,7 +168,8 @@ TEST_F(DialogsTest, ConfirmationDialogLaysTheButtonsOutSideBySideBelowTheTextAnd
     RECT oneLine{};
     {
         const WindowDc screen(nullptr);
-        const Selection font(screen.get(), FormFont());
+        const UniqueFont formFont = CreateFormFont({}, kDesignDpi);
+        const Selection font(screen.get(), formFont.get());
         DrawTextW(screen.get(), L"今", 1, &oneLine, DT_CALCRECT | DT_SINGLELINE);
     }
     EXPECT_EQ(text.bottom - text.top, 2 * (oneLine.bottom - oneLine.top));
@@ -221,7 +222,7 @@ TEST_F(DialogsTest, BoxesAreModalToEveryWindowOfTheProgram)
 
 TEST_F(DialogsTest, UserInterfaceMapsNoticesAndAnswers)
 {
-    WinUserInterface ui;
+    WinUserInterface ui(&CreateForm3);
     BoxWatcher watcher({ClickOn(IDOK), ClickOn(IDOK), ClickOn(IDYES), ClickOn(IDNO)});
     ui.ShowNotice("Tavelorがセットアップされていません。", NoticeIcon::Error);
     ui.ShowNotice("セットアップが完了しました。", NoticeIcon::None);

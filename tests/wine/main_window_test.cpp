@@ -1,6 +1,7 @@
 // The main window TForm1 over the real windows and in-memory stand-ins for the registry, the disk, the payload and
 // the shell: its layout, its start-up state and what its buttons do, during a setup run too.
 #include "app/Unit1.h"
+#include "installer/Unit3.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +25,8 @@ const std::string kSection = "Software\\Quirrabel\\Tavelor2";
 // The real windows, with a look at each pump and at each progress window made.
 class WatchedUserInterface : public WinUserInterface {
 public:
+    WatchedUserInterface() : WinUserInterface(&CreateForm3) {}
+
     std::unique_ptr<ProgressWindow> CreateProgressWindow() override
     {
         ++progressWindows;

@@ -244,7 +244,7 @@ TEST_F(ProgressWindowTest, ShowLeavesOtherWindowsUsable)
 TEST(ProgressWindowFromTheUserInterface, IsATForm3AndGoesWithItsObject)
 {
     Application.Initialize();
-    WinUserInterface ui;
+    WinUserInterface ui(&CreateForm3);
     auto progress = ui.CreateProgressWindow();
     auto* form = dynamic_cast<TForm3*>(progress.get());
     ASSERT_NE(form, nullptr);

@@ -31,8 +31,8 @@ public:
 protected:
     void OnCreate() override
     {
-        first.Create(Handle(), kFirstButton, "first", {10, 10, 80, 25});
-        second.Create(Handle(), kSecondButton, "second", {100, 10, 80, 25});
+        first.Create(*this, kFirstButton, "first", {10, 10, 80, 25});
+        second.Create(*this, kSecondButton, "second", {100, 10, 80, 25});
     }
     void OnCommand(int id, int, HWND) override
     {

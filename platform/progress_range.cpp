@@ -1,5 +1,5 @@
 // The progress bar's range and position rules.
-#include "installer/progress_range.h"
+#include "platform/progress_range.h"
 
 #include <algorithm>
 

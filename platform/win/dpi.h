@@ -1,0 +1,33 @@
+// Display scale: the windows are designed in pixels at 96 DPI and drawn at the DPI of the screen they are on, the
+// same layout multiplied by DPI / 96.
+#pragma once
+
+#include <windows.h>
+
+// Place and size in pixels within the parent's client area, in the order the window designer lists them.
+struct Bounds {
+    int left;
+    int top;
+    int width;
+    int height;
+
+    bool operator==(const Bounds&) const = default;
+};
+
+// The resolution every designer's pixel is given in.
+inline constexpr UINT kDesignDpi = 96;
+
+// A designer's length at the given DPI, rounded as Windows rounds its own scaling (MulDiv: half away from zero).
+int ScaleToDpi(int pixels, UINT dpi);
+Bounds ScaleToDpi(Bounds bounds, UINT dpi);
+
+// The DPI the window is drawn at: its own on Windows 10 1607 and later (GetDpiForWindow), the screen's before that.
+// For no window, the DPI a new top-level window starts at (the system's).
+UINT DpiOfWindow(HWND window);
+
+// The frame of a window with a client area of the given size at that DPI (the frame's own metrics follow the DPI
+// where Windows can say them, Windows 10 1607 on), centred on the screen.
+RECT CentredFrame(int clientWidth, int clientHeight, DWORD style, DWORD exStyle, UINT dpi);
+
+// A system metric (SM_CXSMICON...) at the DPI; the system's DPI value before Windows 10 1607.
+int SystemMetricAtDpi(int index, UINT dpi);

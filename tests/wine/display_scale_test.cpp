@@ -1,0 +1,335 @@
+// The program's windows at the DPI this process runs at: the window designer's layout multiplied by DPI / 96,
+// fonts and frames included, centred, every caption fitting its control, and a window that moves to a screen of
+// another DPI following it. tests/harness/at_dpi.sh runs these at 96, 120, 144 and 192 DPI
+// (TAVELOR_BENCH_DPI names the one it set); at the bench's own 96 they also run with the other Wine tests.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/Unit1.h"
+#include "installer/Unit3.h"
+#include "installer/setup_run.h"
+#include "platform/fake/fake_platform.h"
+#include "platform/win/application.h"
+#include "platform/win/dialogs.h"
+#include "platform/win/dpi.h"
+#include "platform/win/text.h"
+#include "tests/wine/box_watcher.h"
+
+namespace {
+
+// The sizes at each scale, worked out by hand from the designer's (402 x 405, 288 x 79, fonts of 12 and 19
+// pixels) with MulDiv's rounding, half away from zero.
+struct Scale {
+    UINT dpi;
+    SIZE mainClient;
+    SIZE progressClient;
+    LONG font;
+    LONG titleFont;
+};
+constexpr Scale kScales[] = {
+    {96, {402, 405}, {288, 79}, 12, 19},
+    {120, {503, 506}, {360, 99}, 15, 24},
+    {144, {603, 608}, {432, 119}, 18, 29},
+    {192, {804, 810}, {576, 158}, 24, 38},
+};
+
+const Scale& ScaleOfThisRun()
+{
+    const char* named = std::getenv("TAVELOR_BENCH_DPI");
+    const UINT dpi = named != nullptr ? static_cast<UINT>(std::atoi(named)) : kDesignDpi;
+    for (const Scale& scale : kScales)
+        if (scale.dpi == dpi)
+            return scale;
+    ADD_FAILURE() << "no row for " << dpi << " DPI";
+    return kScales[0];
+}
+
+// The designer's places of the main window's controls, at 96 DPI.
+struct Designed {
+    int id;
+    RECT place;  // left, top, width, height
+};
+constexpr Designed kMainWindow[] = {
+    {TForm1::kImage1, {1, 0, 400, 170}},      {TForm1::kLabel1, {7, 178, 226, 17}},
+    {TForm1::kLabel2, {360, 184, 40, 12}},    {TForm1::kGroupBox1, {5, 200, 396, 81}},
+    {TForm1::kBitBtn1, {13, 216, 380, 25}},   {TForm1::kGroupBox2, {5, 288, 396, 81}},
+    {TForm1::kBitBtn3, {13, 304, 380, 25}},   {TForm1::kBitBtn4, {224, 376, 85, 25}},
+    {TForm1::kBitBtn5, {314, 376, 85, 25}},
+};
+constexpr Designed kProgressWindow[] = {
+    {TForm3::kProgressBar1, {8, 19, 273, 16}},
+    {TForm3::kBitBtn1, {107, 47, 75, 25}},
+};
+
+std::array<LONG, 4> Scaled(const RECT& place, UINT dpi)
+{
+    const auto scale = [dpi](LONG value) { return static_cast<LONG>(MulDiv(value, static_cast<int>(dpi), 96)); };
+    return {scale(place.left), scale(place.top), scale(place.right), scale(place.bottom)};
+}
+
+std::array<LONG, 4> PlaceInParent(HWND control)
+{
+    RECT rect{};
+    GetWindowRect(control, &rect);
+    MapWindowPoints(nullptr, GetParent(control), reinterpret_cast<POINT*>(&rect), 2);
+    return {rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
+}
+
+LOGFONTW FontOf(HWND control)
+{
+    LOGFONTW font{};
+    GetObjectW(reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)), sizeof(font), &font);
+    return font;
+}
+
+SIZE ClientSize(HWND window)
+{
+    RECT client{};
+    GetClientRect(window, &client);
+    return {client.right, client.bottom};
+}
+
+void ExpectCentred(HWND window)
+{
+    RECT frame{};
+    GetWindowRect(window, &frame);
+    EXPECT_NEAR(frame.left + frame.right, GetSystemMetrics(SM_CXSCREEN), 1);
+    EXPECT_NEAR(frame.top + frame.bottom, GetSystemMetrics(SM_CYSCREEN), 1);
+    EXPECT_GE(frame.left, 0) << "the desktop is too small for the window at this scale";
+    EXPECT_GE(frame.top, 0) << "the desktop is too small for the window at this scale";
+}
+
+void ExpectLaidOutAt(HWND window, const std::vector<Designed>& controls, UINT dpi)
+{
+    for (const Designed& control : controls) {
+        SCOPED_TRACE(testing::Message() << "control " << control.id << " at " << dpi << " DPI");
+        const HWND child = GetDlgItem(window, control.id);
+        ASSERT_NE(child, nullptr);
+        EXPECT_EQ(PlaceInParent(child), Scaled(control.place, dpi));
+    }
+}
+
+// How much room a caption takes in its control's own font.
+struct Room {
+    SIZE text;             // the widest of its lines, and all its lines
+    LONG characterHeight;  // the font's height without its internal leading, what the designer's pixels mean
+};
+Room RoomFor(HWND control)
+{
+    const std::wstring caption = Widen(TextOf(control));
+    const WindowDc dc(control);
+    const Selection font(dc.get(), reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
+    Room room{};
+    std::size_t start = 0;
+    while (start <= caption.size()) {
+        const std::size_t end = std::min(caption.find_first_of(L"\r\n", start), caption.size());
+        SIZE line{};
+        GetTextExtentPoint32W(dc.get(), caption.c_str() + start, static_cast<int>(end - start), &line);
+        room.text.cx = std::max(room.text.cx, line.cx);
+        room.text.cy += line.cy;
+        start = end + 1;
+    }
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc.get(), &metrics);
+    room.characterHeight = metrics.tmHeight - metrics.tmInternalLeading;
+    return room;
+}
+
+class DisplayScale : public testing::Test {
+protected:
+    DisplayScale()
+    {
+        Application.Initialize();
+        Application.SetTitle("Vorlakin Tavelor");
+        SetupCancelled = 0;
+        SetupAbandoned = false;
+        const std::string appData = "C:\\Users\\yuki\\AppData\\Roaming";
+        system.environment.variables["APPDATA"] = appData;
+        for (const char* dir : {"C:\\Users", "C:\\Users\\yuki", "C:\\Users\\yuki\\AppData"})
+            system.files.dirs.insert(dir);
+        system.files.dirs.insert(appData);
+    }
+    ~DisplayScale() override { Application.ProcessMessages(); }
+
+    const Scale& scale = ScaleOfThisRun();
+    FakeSystem system;
+};
+
+TEST_F(DisplayScale, ThisRunIsAtTheDpiTheBenchSet)
+{
+    EXPECT_EQ(DpiOfWindow(nullptr), scale.dpi);
+    TForm1 form(system.os);
+    EXPECT_EQ(DpiOfWindow(form.Handle()), scale.dpi);
+    EXPECT_EQ(form.Dpi(), scale.dpi);
+}
+
+TEST_F(DisplayScale, MainWindowIsTheDesignersLayoutAtTheDpi)
+{
+    TForm1 form(system.os);
+    const HWND window = form.Handle();
+    const SIZE client = ClientSize(window);
+    EXPECT_EQ(client.cx, scale.mainClient.cx);
+    EXPECT_EQ(client.cy, scale.mainClient.cy);
+    ExpectLaidOutAt(window, {std::begin(kMainWindow), std::end(kMainWindow)}, scale.dpi);
+    for (const Designed& control : kMainWindow) {
+        if (control.id == TForm1::kImage1)
+            continue;  // a picture, no text
+        const LOGFONTW font = FontOf(GetDlgItem(window, control.id));
+        const bool title = control.id == TForm1::kLabel1;
+        EXPECT_EQ(font.lfHeight, -(title ? scale.titleFont : scale.font)) << "control " << control.id;
+        EXPECT_EQ(font.lfItalic != 0, title);
+    }
+    form.Show();
+    ExpectCentred(window);
+}
+
+TEST_F(DisplayScale, ProgressWindowIsTheDesignersLayoutAtTheDpi)
+{
+    TForm3 form(nullptr);
+    const SIZE client = ClientSize(form.Handle());
+    EXPECT_EQ(client.cx, scale.progressClient.cx);
+    EXPECT_EQ(client.cy, scale.progressClient.cy);
+    ExpectLaidOutAt(form.Handle(), {std::begin(kProgressWindow), std::end(kProgressWindow)}, scale.dpi);
+    EXPECT_EQ(FontOf(form.BitBtn1.Handle()).lfHeight, -scale.font);
+    form.Show();
+    ExpectCentred(form.Handle());
+}
+
+// Two labels of the designer's are tight for the font that stands in for "ＭＳ Ｐゴシック" here (Noto Sans CJK JP,
+// wider and taller): the title label is 17 pixels high for a font of 19, and "ver 1.00" is 40 pixels wide. They keep
+// the designer's size; what they would need is printed.
+struct Tight {
+    int id;
+    bool width;
+};
+constexpr Tight kTightInTheStandInFont[] = {{TForm1::kLabel1, false}, {TForm1::kLabel2, true}};
+
+bool KnownTight(HWND control, bool width)
+{
+    for (const Tight& tight : kTightInTheStandInFont)
+        if (GetDlgCtrlID(control) == tight.id && tight.width == width && ClassOf(GetParent(control)) == "TForm1")
+            return true;
+    return false;
+}
+
+TEST_F(DisplayScale, EveryCaptionFitsItsControl)
+{
+    TForm1 main(system.os);
+    TForm3 progress(nullptr);
+    // Room a control needs around its caption: a button's edges and focus frame, a group box's indent of its
+    // caption; a button with a glyph also holds the glyph and a gap.
+    const int edge = MulDiv(4, static_cast<int>(scale.dpi), 96);
+    struct Captioned {
+        HWND control;
+        int margin;
+        int glyph;
+    };
+    const Captioned captioned[] = {
+        {main.Label1.Handle(), 0, 0},
+        {main.Label2.Handle(), 0, 0},
+        {main.GroupBox1.Handle(), 4 * edge, 0},
+        {main.BitBtn1.Handle(), 2 * edge, 0},
+        {main.GroupBox2.Handle(), 4 * edge, 0},
+        {main.BitBtn3.Handle(), 2 * edge, 0},
+        {main.BitBtn4.Handle(), 2 * edge, MulDiv(16 + 4, static_cast<int>(scale.dpi), 96)},
+        {main.BitBtn5.Handle(), 2 * edge, 0},
+        {progress.BitBtn1.Handle(), 2 * edge, 0},
+    };
+    for (const Captioned& c : captioned) {
+        SCOPED_TRACE(TextOf(c.control));
+        const Room room = RoomFor(c.control);
+        const SIZE size = ClientSize(c.control);
+        const LONG width = room.text.cx + c.margin + c.glyph;
+        if (KnownTight(c.control, true))
+            std::printf("tight at %u DPI: \"%s\" needs %ld of %ld pixels across\n", scale.dpi,
+                        TextOf(c.control).c_str(), width, size.cx);
+        else
+            EXPECT_LE(width, size.cx);
+        if (KnownTight(c.control, false))
+            std::printf("tight at %u DPI: \"%s\" needs %ld of %ld pixels down\n", scale.dpi,
+                        TextOf(c.control).c_str(), room.characterHeight, size.cy);
+        else
+            EXPECT_LE(room.characterHeight, size.cy);
+    }
+}
+
+TEST_F(DisplayScale, QuestionIsLaidOutInItsFontAtTheDpi)
+{
+    LOGFONTW font{};
+    RECT icon{};
+    RECT frame{};
+    SIZE client{};
+    std::vector<std::pair<Room, SIZE>> captions;
+    BoxWatcher watcher({ClickOn(IDNO)}, [&](HWND box) {
+        font = FontOf(GetDlgItem(box, kConfirmationTextId));
+        GetWindowRect(GetDlgItem(box, kConfirmationIconId), &icon);
+        GetWindowRect(box, &frame);
+        client = ClientSize(box);
+        for (const int id : {kConfirmationTextId, IDYES, IDNO}) {
+            const HWND control = GetDlgItem(box, id);
+            captions.push_back({RoomFor(control), ClientSize(control)});
+        }
+    });
+    AskConfirmation("\r今すぐTavelorを起動しますか？");
+    ASSERT_EQ(watcher.Seen().size(), 1u);
+
+    EXPECT_EQ(font.lfHeight, -scale.font);
+    EXPECT_EQ(icon.right - icon.left, MulDiv(32, static_cast<int>(scale.dpi), 96));
+    for (const auto& [room, size] : captions) {
+        EXPECT_LE(room.text.cx, size.cx);
+        EXPECT_LE(room.text.cy, size.cy);
+    }
+    // Grown with the font: at least the scaled size of the smallest the dialog ever is at 96 DPI (an icon, two
+    // buttons of 50 dialog units, margins).
+    EXPECT_GE(client.cx, MulDiv(200, static_cast<int>(scale.dpi), 96));
+    EXPECT_GE(client.cy, MulDiv(70, static_cast<int>(scale.dpi), 96));
+    EXPECT_NEAR(frame.left + frame.right, GetSystemMetrics(SM_CXSCREEN), 1);
+    EXPECT_NEAR(frame.top + frame.bottom, GetSystemMetrics(SM_CYSCREEN), 1);
+}
+
+// Windows sends WM_DPICHANGED when the window moves to a screen of another scale, or the scale changes, with the
+// frame it suggests. Wine never sends it, so the test does, as Windows would.
+TEST_F(DisplayScale, MovedToAScreenOfAnotherDpiTheMainWindowFollows)
+{
+    TForm1 form(system.os);
+    form.Show();
+    const UINT other = scale.dpi == 192 ? 120 : 192;
+    const RECT suggested{40, 30, 40 + MulDiv(410, static_cast<int>(other), 96),
+                         30 + MulDiv(440, static_cast<int>(other), 96)};
+    SendMessageW(form.Handle(), WM_DPICHANGED, MAKEWPARAM(other, other), reinterpret_cast<LPARAM>(&suggested));
+
+    EXPECT_EQ(form.Dpi(), other);
+    RECT frame{};
+    GetWindowRect(form.Handle(), &frame);
+    EXPECT_TRUE(EqualRect(&frame, &suggested));
+    ExpectLaidOutAt(form.Handle(), {std::begin(kMainWindow), std::end(kMainWindow)}, other);
+    EXPECT_EQ(FontOf(form.BitBtn1.Handle()).lfHeight, -MulDiv(12, static_cast<int>(other), 96));
+    EXPECT_EQ(FontOf(form.Label1.Handle()).lfHeight, -MulDiv(19, static_cast<int>(other), 96));
+
+    // And back: the fonts made for the other DPI are let go of, the layout is the designer's at this one again.
+    const RECT back{10, 10, 10 + MulDiv(410, static_cast<int>(scale.dpi), 96),
+                    10 + MulDiv(440, static_cast<int>(scale.dpi), 96)};
+    SendMessageW(form.Handle(), WM_DPICHANGED, MAKEWPARAM(scale.dpi, scale.dpi), reinterpret_cast<LPARAM>(&back));
+    ExpectLaidOutAt(form.Handle(), {std::begin(kMainWindow), std::end(kMainWindow)}, scale.dpi);
+    EXPECT_EQ(FontOf(form.BitBtn1.Handle()).lfHeight, -scale.font);
+}
+
+TEST_F(DisplayScale, MovedToAScreenOfAnotherDpiTheProgressWindowFollows)
+{
+    TForm3 form(nullptr);
+    form.Show();
+    const UINT other = scale.dpi == 144 ? 96 : 144;
+    const RECT suggested{20, 20, 20 + MulDiv(300, static_cast<int>(other), 96),
+                         20 + MulDiv(110, static_cast<int>(other), 96)};
+    SendMessageW(form.Handle(), WM_DPICHANGED, MAKEWPARAM(other, other), reinterpret_cast<LPARAM>(&suggested));
+    ExpectLaidOutAt(form.Handle(), {std::begin(kProgressWindow), std::end(kProgressWindow)}, other);
+    EXPECT_EQ(FontOf(form.BitBtn1.Handle()).lfHeight, -MulDiv(12, static_cast<int>(other), 96));
+}
+
+}  // namespace
