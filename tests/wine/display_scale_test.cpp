@@ -295,6 +295,35 @@ TEST_F(DisplayScale, QuestionIsLaidOutInItsFontAtTheDpi)
 
 // Windows sends WM_DPICHANGED when the window moves to a screen of another scale, or the scale changes, with the
 // frame it suggests. Wine never sends it, so the test does, as Windows would.
+TEST_F(DisplayScale, MovedToAScreenOfAnotherDpiTheQuestionFollows)
+{
+    const UINT other = scale.dpi == 192 ? 120 : 192;
+    const RECT suggested{30, 40, 30 + MulDiv(300, static_cast<int>(other), 96),
+                         40 + MulDiv(120, static_cast<int>(other), 96)};
+    LOGFONTW font{};
+    RECT icon{};
+    RECT frame{};
+    Room text{};
+    SIZE textSize{};
+    BoxWatcher watcher({ClickOn(IDNO)}, [&](HWND box) {
+        SendMessageW(box, WM_DPICHANGED, MAKEWPARAM(other, other), reinterpret_cast<LPARAM>(&suggested));
+        font = FontOf(GetDlgItem(box, kConfirmationTextId));
+        GetWindowRect(GetDlgItem(box, kConfirmationIconId), &icon);
+        GetWindowRect(box, &frame);
+        text = RoomFor(GetDlgItem(box, kConfirmationTextId));
+        textSize = ClientSize(GetDlgItem(box, kConfirmationTextId));
+    });
+    AskConfirmation("\r今すぐTavelorを起動しますか？");
+    ASSERT_EQ(watcher.Seen().size(), 1u);
+
+    EXPECT_EQ(font.lfHeight, -MulDiv(12, static_cast<int>(other), 96));
+    EXPECT_EQ(icon.right - icon.left, MulDiv(32, static_cast<int>(other), 96));
+    EXPECT_EQ(frame.left, suggested.left);
+    EXPECT_EQ(frame.top, suggested.top);
+    EXPECT_LE(text.text.cx, textSize.cx);
+    EXPECT_LE(text.text.cy, textSize.cy);
+}
+
 TEST_F(DisplayScale, MovedToAScreenOfAnotherDpiTheMainWindowFollows)
 {
     TForm1 form(system.os);
