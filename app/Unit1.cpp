@@ -73,10 +73,7 @@ void TForm1::OnScaled()
 
 void TForm1::FormCreate()
 {
-    const bool launchable = InitInstallState(platform_);
-    BitBtn3.SetEnabled(false);
-    if (launchable)
-        BitBtn3.SetEnabled(true);
+    BitBtn3.SetEnabled(InitInstallState(platform_));
 }
 
 void TForm1::Show()
@@ -106,18 +103,7 @@ void TForm1::OnCommand(int id, int code, HWND)
 
 void TForm1::BitBtn1Click()
 {
-    // A click dispatched while a run pumps messages must not start a second one.
-    if (SetupRunning())
-        return;
-    // However the run ends, a close asked for during it is carried out now (after its error report, if any).
-    struct CloseAfterRun {
-        TForm1& form;
-        ~CloseAfterRun()
-        {
-            if (form.closeAfterRun_)
-                form.Release();
-        }
-    } closeAfterRun{*this};
+    // A click dispatched while a run pumps messages does nothing (RunSetup returns at once).
     RunSetup(platform_, [this] { BitBtn3.SetEnabled(true); });
 }
 
@@ -144,12 +130,11 @@ void TForm1::OnClose()
 void TForm1::Close()
 {
     if (SetupRunning()) {
-        // The run still uses the windows and the disk: it stops after its current file, without a word, and the
-        // window goes once the run has returned.
+        // The run still uses the windows and the disk: it stops after its current file, without a word. The
+        // Setup click that runs it is a message of this window still being handled, so Release destroys the
+        // window once that handling is over, after the run has returned (and its error report, if any).
         SetupCancelled = 1;
         SetupAbandoned = true;
-        closeAfterRun_ = true;
-        return;
     }
     Release();
 }

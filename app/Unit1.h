@@ -58,6 +58,4 @@ private:
     Platform& platform_;
     UniqueBitmap title_;
     UniqueBitmap helpGlyph_;
-    // The window was closed while a setup run further up the stack still uses it: it goes when the run is over.
-    bool closeAfterRun_ = false;
 };

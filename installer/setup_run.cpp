@@ -8,6 +8,7 @@
 
 #include "installer/manifest.h"
 #include "launcher/page_launcher.h"
+#include "platform/scope_exit.h"
 #include "state/install_state.h"
 #include "state/settings_store.h"
 
@@ -17,15 +18,6 @@ bool SetupAbandoned = false;
 namespace {
 
 bool running = false;
-
-// The run pumps messages, so a click could call RunSetup again from inside itself; this keeps it to one.
-class RunningFlag {
-public:
-    RunningFlag() { running = true; }
-    ~RunningFlag() { running = false; }
-    RunningFlag(const RunningFlag&) = delete;
-    RunningFlag& operator=(const RunningFlag&) = delete;
-};
 
 void CreateMissingDir(FileSystem& files, const std::string& path)
 {
@@ -43,9 +35,11 @@ bool SetupRunning()
 
 void RunSetup(Platform& os, const std::function<void()>& onComplete)
 {
+    // The run pumps messages, so a click could call RunSetup again from inside itself; this keeps it to one.
     if (running)
         return;
-    RunningFlag flag;
+    running = true;
+    const ScopeExit notRunning([] { running = false; });
     SetupAbandoned = false;
 
     const std::string contentDir = ContentDir();
