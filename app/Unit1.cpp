@@ -114,7 +114,7 @@ void TForm1::BitBtn3Click()
 
 void TForm1::BitBtn4Click()
 {
-    OpenHelpPage(platform_);
+    OpenHelpPage(platform_, ProgramDir);
 }
 
 void TForm1::BitBtn5Click()

@@ -24,8 +24,9 @@
 #   code page 1252, locale 0409. The test's DISPLAY is the one ctest runs with (script/test starts an Xvfb when
 #   there is none).
 #
-# Environment of every Wine test: WINEPREFIX (the run's prefix), WINEDEBUG=-all, WINEDLLOVERRIDES, LOCPATH, LANG
-# and LC_ALL of the language, and for the tests themselves (Wine hands the Linux environment to Windows programs):
+# Environment of every Wine test: WINEPREFIX (the run's prefix), WINEDEBUG and WINEDLLOVERRIDES as
+# tests/harness/bench.sh sets them for every Wine command, LOCPATH, LANG and LC_ALL of the language, and for the
+# tests themselves (Wine hands the Linux environment to Windows programs):
 #   TAVELOR_BENCH_SHELL_OPEN_LOG  Windows path of the log that the .htm/.html "open" recorder appends to:
 #                                 one UTF-8 line per request, the path exactly as the shell passed it
 #   TAVELOR_BENCH_DRIVE_C         Linux path of the prefix's drive_c (from Windows: "Z:" + the path, with
@@ -57,6 +58,17 @@ endif()
 set(WINE_BENCH_ENABLED ON)
 
 set(WINE_BENCH_SCRIPTS ${CMAKE_SOURCE_DIR}/tests/harness)
+# The Wine set-up is written once, in bench.sh, for the scripts and for this file.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${WINE_BENCH_SCRIPTS}/bench.sh)
+function(wine_bench_ask result)
+    execute_process(COMMAND bash ${WINE_BENCH_SCRIPTS}/bench.sh ${ARGN}
+        OUTPUT_VARIABLE answer OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+    set(${result} "${answer}" PARENT_SCOPE)
+endfunction()
+# The 64-bit loader, for what the 32-bit build runs natively beside its program.
+wine_bench_ask(WINE_BENCH_LOADER loader)
+wine_bench_ask(wine_bench_wine_environment environment)
+string(REPLACE "\n" ";" wine_bench_wine_environment "${wine_bench_wine_environment}")
 set(WINE_BENCH_DIR ${CMAKE_BINARY_DIR}/wine-bench)
 set(WINE_BENCH_TEMPLATE ${WINE_BENCH_HOST}/wine-bench/template)
 # The 64-bit stand-in browser, also for the 32-bit build: a shell request then costs no emulated process start.
@@ -66,14 +78,12 @@ set(WINE_BENCH_LOCALES ${WINE_BENCH_DIR}/locale)
 # The small disk of the full-disk tests: a 1 MB tmpfs mounted over a folder of the build tree (root or sudo needed),
 # seen from Wine through drive Z:.
 set(WINE_BENCH_SMALL_DISK ${WINE_BENCH_DIR}/small-disk)
-string(REPLACE "/" "\\" WINE_BENCH_SMALL_DISK_WINDOWS "Z:${WINE_BENCH_SMALL_DISK}")
+wine_bench_ask(WINE_BENCH_SMALL_DISK_WINDOWS windows-path ${WINE_BENCH_SMALL_DISK})
 
-# Environment of everything the bench runs, the fixture included. mscoree/mshtml: no Mono or Gecko installers;
-# winemenubuilder: no menu entries or file types written into the Linux home.
+# Environment of everything the bench runs, the fixture included.
 set(WINE_BENCH_ENVIRONMENT
     "WINEPREFIX=${WINE_BENCH_PREFIX}"
-    "WINEDEBUG=-all"
-    "WINEDLLOVERRIDES=mscoree,mshtml,winemenubuilder.exe=d"
+    ${wine_bench_wine_environment}
     "LOCPATH=${WINE_BENCH_LOCALES}"
     "TAVELOR_BENCH_SHELL_OPEN_LOG=C:\\bench\\shell-open.log"
     "TAVELOR_BENCH_DRIVE_C=${WINE_BENCH_PREFIX}/drive_c")
@@ -89,7 +99,8 @@ set_property(GLOBAL PROPERTY WINE_BENCH_DEFINED ON)
 # A newer Wine would update every copy of an older template at its first start, 10 s each time. The 32-bit build
 # copies the 64-bit build's template, which the fixture checks is there.
 if(NOT WINE_BENCH_EMULATED)
-    set(wine_bench_template_inputs ${WINE_BENCH_SCRIPTS}/make-template.sh ${WINE_BENCH_SCRIPTS}/bench.reg)
+    set(wine_bench_template_inputs ${WINE_BENCH_SCRIPTS}/make-template.sh ${WINE_BENCH_SCRIPTS}/bench.sh
+        ${WINE_BENCH_SCRIPTS}/bench.reg)
     if(EXISTS /usr/share/wine/wine.inf)
         list(APPEND wine_bench_template_inputs /usr/share/wine/wine.inf)
     endif()
@@ -116,8 +127,8 @@ add_custom_target(wine_bench ALL
 
 # The fixture: a fresh prefix from the template and a warm server (a start then costs 0.05 s instead of 1-1.6 s).
 add_test(NAME wine_bench_start
-    COMMAND bash ${WINE_BENCH_SCRIPTS}/server.sh start ${WINE_BENCH_TEMPLATE} ${WINE_BENCH_RECORDER})
-add_test(NAME wine_bench_stop COMMAND bash ${WINE_BENCH_SCRIPTS}/server.sh stop)
+    COMMAND bash ${WINE_BENCH_SCRIPTS}/bench.sh start ${WINE_BENCH_TEMPLATE} ${WINE_BENCH_RECORDER})
+add_test(NAME wine_bench_stop COMMAND bash ${WINE_BENCH_SCRIPTS}/bench.sh stop)
 set_tests_properties(wine_bench_start PROPERTIES
     FIXTURES_SETUP wine_bench RESOURCE_LOCK wine_bench TIMEOUT 120
     ENVIRONMENT "${WINE_BENCH_ENVIRONMENT};${WINE_BENCH_JAPANESE}")

@@ -82,7 +82,7 @@ ManifestEntry ParseManifestLine(std::string_view line)
     return entry;
 }
 
-std::optional<PlannedCopy> PlanEntry(std::string_view line, const std::string& contentDir, std::string& lastKey)
+std::optional<ManifestEntry> EntryToInstall(std::string_view line, std::string& lastKey)
 {
     if (line.empty())
         return std::nullopt;
@@ -95,10 +95,17 @@ std::optional<PlannedCopy> PlanEntry(std::string_view line, const std::string& c
     if (key == lastKey)
         return std::nullopt;
     lastKey = std::move(key);
+    return entry;
+}
 
+std::optional<PlannedCopy> PlanEntry(std::string_view line, const std::string& contentDir, std::string& lastKey)
+{
+    std::optional<ManifestEntry> entry = EntryToInstall(line, lastKey);
+    if (!entry)
+        return std::nullopt;
     PlannedCopy plan;
-    plan.targetFolder = entry.Subfolder.empty() ? contentDir : contentDir + entry.Subfolder + "\\";
-    plan.targetPath = plan.targetFolder + entry.FileName;
-    plan.entry = std::move(entry);
+    plan.targetFolder = entry->Subfolder.empty() ? contentDir : contentDir + entry->Subfolder + "\\";
+    plan.targetPath = plan.targetFolder + entry->FileName;
+    plan.entry = std::move(*entry);
     return plan;
 }

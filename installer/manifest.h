@@ -26,12 +26,16 @@ std::vector<std::string> LoadManifest(Payload& payload);
 
 ManifestEntry ParseManifestLine(std::string_view line);
 
+// The rule of what a setup installs, for the program and the build's checks alike: the line's entry, or nullopt for
+// an empty line, the manifest's own line, a file whose name begins with "_", and a line naming the same item and
+// file as the line before it. lastKey carries that comparison from line to line; start it empty.
+std::optional<ManifestEntry> EntryToInstall(std::string_view line, std::string& lastKey);
+
 struct PlannedCopy {
     ManifestEntry entry;
     std::string targetFolder;  // ends in a backslash
     std::string targetPath;
 };
 
-// Decides whether a line is written and where; lastKey carries the duplicate test from line to line.
-// nullopt: skip the line.
+// Where a setup writes the line, by EntryToInstall's rule; nullopt: skip the line.
 std::optional<PlannedCopy> PlanEntry(std::string_view line, const std::string& contentDir, std::string& lastKey);

@@ -12,9 +12,6 @@
 #include "state/install_state.h"
 #include "state/settings_store.h"
 
-int SetupCancelled = 0;
-bool SetupAbandoned = false;
-
 namespace {
 
 bool running = false;

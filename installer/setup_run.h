@@ -4,12 +4,7 @@
 #include <functional>
 
 #include "platform/platform.h"
-
-// 0 while a setup run may go on; 1 once the user asked to cancel (the progress window's Cancel button).
-extern int SetupCancelled;
-
-// Set when the program is closing during a run: the run stops after its current file without a word.
-extern bool SetupAbandoned;
+#include "state/process_state.h"
 
 // Runs one setup; onComplete is called once after completion has been recorded and announced.
 // A call made while a run is in progress returns at once and does nothing.

@@ -12,7 +12,7 @@ void OpenStartPage(Platform& os, const std::string& folder)
         os.ui.ShowNotice("Tavelorがセットアップされていません。", NoticeIcon::Error);
 }
 
-void OpenHelpPage(Platform& os)
+void OpenHelpPage(Platform& os, const std::string& folder)
 {
-    os.shell.OpenDocument(ProgramDir + "Helptavelor2\\index.html");
+    os.shell.OpenDocument(folder + "Helptavelor2\\index.html");
 }

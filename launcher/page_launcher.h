@@ -8,5 +8,6 @@
 // Opens folder + "index.htm" (folder ends in a backslash), or says that nothing is set up.
 void OpenStartPage(Platform& os, const std::string& folder);
 
-// Opens ProgramDir + "Helptavelor2\index.html"; a missing page is the shell's business.
-void OpenHelpPage(Platform& os);
+// Opens folder + "Helptavelor2\index.html" (folder ends in a backslash: the program's, ProgramDir); a missing page
+// is the shell's business.
+void OpenHelpPage(Platform& os, const std::string& folder);

@@ -1,6 +1,7 @@
 // The error the program raises for what it does not expect; its text is exactly what the user is shown.
 #pragma once
 
+#include <initializer_list>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -10,8 +11,8 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// The program's error texts are fixed patterns with one "%s"; this fills it in.
-std::string FormatText(std::string_view pattern, std::string_view arg);
+// The program's error texts are fixed patterns with a "%s" for each detail; this fills them in, in order.
+std::string FormatText(std::string_view pattern, std::initializer_list<std::string_view> args);
 
 // Every error the program raises, each text written once, for the Windows layer and the fakes alike.
 // A file that cannot be created or replaced, with its path.
@@ -30,3 +31,8 @@ AppError InvalidDataTypeError(std::string_view name);
 AppError PropertyRangeError(std::string_view property);
 // A window or control that the system refused to create.
 AppError WindowCreationError();
+// A function of a system library that the program binds at its first call and cannot find (nor, perhaps, the
+// library), with both names.
+AppError SystemFunctionError(std::string_view library, std::string_view function);
+// What the standard error report says of an error that carries no text of its own.
+AppError UnknownError();

@@ -3,9 +3,6 @@
 
 #include "state/settings_store.h"
 
-std::string ProgramDir;
-std::string ContentRoot;
-
 namespace {
 
 constexpr const char* kAppDataValue = "AppData";

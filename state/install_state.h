@@ -4,11 +4,7 @@
 #include <string>
 
 #include "platform/platform.h"
-
-// The running executable's folder, with its trailing backslash.
-extern std::string ProgramDir;
-// The user's application-data folder + "\VorlakinTavelor\".
-extern std::string ContentRoot;
+#include "state/process_state.h"
 
 // The guide's start page, inside the folder that holds the guide.
 inline constexpr const char* kStartPageName = "index.htm";

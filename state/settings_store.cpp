@@ -25,19 +25,19 @@ std::optional<int> ParseDecimal(const std::string& text)
 
 }  // namespace
 
+std::string SettingsSectionPath(const std::string& section)
+{
+    return std::string(kSettingsKey) + "\\" + section;
+}
+
 SettingsStore::SettingsStore(Registry& registry) : registry_(registry)
 {
     registry_.CreateKey(kSettingsKey);
 }
 
-std::string SettingsStore::SectionPath(const std::string& section) const
-{
-    return std::string(kSettingsKey) + "\\" + section;
-}
-
 void SettingsStore::WriteString(const std::string& section, const std::string& name, const std::string& text)
 {
-    const std::string path = SectionPath(section);
+    const std::string path = SettingsSectionPath(section);
     registry_.CreateKey(path);
     registry_.SetString(path, name, text + '\0');
 }
@@ -50,7 +50,7 @@ void SettingsStore::WriteInteger(const std::string& section, const std::string& 
 std::string SettingsStore::ReadString(const std::string& section, const std::string& name,
                                       const std::string& fallback)
 {
-    const auto value = registry_.QueryValue(SectionPath(section), name);
+    const auto value = registry_.QueryValue(SettingsSectionPath(section), name);
     if (!value)
         return fallback;
     if (value->byteSize == 0)
@@ -68,10 +68,10 @@ int SettingsStore::ReadInteger(const std::string& section, const std::string& na
 
 void SettingsStore::DeleteKey(const std::string& section, const std::string& name)
 {
-    registry_.DeleteValue(SectionPath(section), name);
+    registry_.DeleteValue(SettingsSectionPath(section), name);
 }
 
 bool SettingsStore::KeyExists(const std::string& section)
 {
-    return registry_.KeyExists(SectionPath(section));
+    return registry_.KeyExists(SettingsSectionPath(section));
 }

@@ -10,6 +10,9 @@ inline constexpr const char* kSettingsSection = "Tavelor2";
 // "0" or "1": whether a setup run has completed since the start page was last found missing.
 inline constexpr const char* kSetCompleteRegular = "SetCompleteRegular";
 
+// The registry path of a section, below HKEY_CURRENT_USER: "Software\Quirrabel\" + section.
+std::string SettingsSectionPath(const std::string& section);
+
 // Created for one use and dropped right after, like the registry object it stands for.
 class SettingsStore {
 public:
@@ -25,7 +28,5 @@ public:
     bool KeyExists(const std::string& section);
 
 private:
-    std::string SectionPath(const std::string& section) const;
-
     Registry& registry_;
 };

@@ -74,13 +74,11 @@ bool IsPage(const std::string& path)
 std::vector<std::string> InstalledGuidePaths(std::string_view manifestText)
 {
     std::vector<std::string> paths;
+    std::string lastKey;
     for (const std::string& line : SplitManifestLines(manifestText)) {
-        if (line.empty())
-            continue;
-        const ManifestEntry entry = ParseManifestLine(line);
-        if (entry.ItemName == kManifestItem || entry.FileName.empty() || entry.FileName.front() == '_')
-            continue;
-        paths.push_back(entry.Subfolder.empty() ? entry.FileName : entry.Subfolder + "/" + entry.FileName);
+        const std::optional<ManifestEntry> entry = EntryToInstall(line, lastKey);
+        if (entry)
+            paths.push_back(entry->Subfolder.empty() ? entry->FileName : entry->Subfolder + "/" + entry->FileName);
     }
     return paths;
 }

@@ -14,8 +14,8 @@ struct GuideProblem {
     std::string message;
 };
 
-// The guide paths ("attack/att01.jpg") that a full setup installs, in manifest order: every line the program's
-// parser reads, but the manifest itself and the files whose names begin with "_". The text is a checked manifest.
+// The guide paths ("attack/att01.jpg") that a full setup installs, in manifest order, by the program's own rule
+// (EntryToInstall). The text is a checked manifest.
 std::vector<std::string> InstalledGuidePaths(std::string_view manifestText);
 
 // The bytes of a guide file by its guide path; nullopt when it cannot be read.

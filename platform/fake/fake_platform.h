@@ -113,6 +113,12 @@ public:
 
 // All fakes wired into one Platform, sharing one journal.
 struct FakeSystem {
+    FakeSystem() = default;
+    // The same with windows in place of the fake user interface (the Wine tests' real ones); ui is then unused.
+    explicit FakeSystem(UserInterface& windows) : os{environment, registry, files, payload, windows, shell} {}
+    FakeSystem(const FakeSystem&) = delete;
+    FakeSystem& operator=(const FakeSystem&) = delete;
+
     Journal journal;
     FakeEnvironment environment;
     FakeRegistry registry;

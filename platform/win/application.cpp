@@ -117,11 +117,6 @@ int TApplication::ShowMessageBox(const std::string& text, UINT flags)
     return MessageBoxW(owner, Widen(text).c_str(), Widen(title_).c_str(), flags);
 }
 
-std::runtime_error UnknownError()
-{
-    return std::runtime_error("不明なエラーです。");
-}
-
 void TApplication::HandleException(const std::exception& error)
 {
     ShowMessageBox(error.what(), MB_OK | MB_ICONERROR);

@@ -5,9 +5,10 @@
 
 #include <exception>
 #include <functional>
-#include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "platform/app_error.h"
 
 class TApplication {
 public:
@@ -49,9 +50,6 @@ private:
 };
 
 extern TApplication Application;
-
-// What the standard error report says of an error that carries no text of its own.
-std::runtime_error UnknownError();
 
 // While it lives, every other enabled top-level window of this thread is disabled, so that a modal box is modal
 // to the whole program and not only to its owner (which the box disables and re-enables itself).

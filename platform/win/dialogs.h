@@ -5,8 +5,11 @@
 
 #include <string>
 
-// Control ids of the confirmation dialog besides IDYES and IDNO, the same as a system message box's text.
-inline constexpr int kConfirmationTextId = 0xFFFF;
+// The control id of a system message box's static text.
+inline constexpr int kBoxTextId = 0xFFFF;
+// Control ids of the confirmation dialog besides IDYES and IDNO: its text has a message box's id, so that it reads
+// as one.
+inline constexpr int kConfirmationTextId = kBoxTextId;
 inline constexpr int kConfirmationIconId = 0x0014;
 
 // A notice: the application is brought to the front, then its message box shows the text with one OK button and

@@ -3,9 +3,9 @@
 #include "platform/win/system_function.h"
 
 #include <map>
-#include <stdexcept>
 #include <string>
 
+#include "platform/app_error.h"
 #include "platform/win/text.h"
 #include "platform/win/unique_handle.h"
 
@@ -34,6 +34,6 @@ FARPROC SystemFunctionAddress(const wchar_t* library, const char* name)
         module.reset(LoadLibraryW(SystemFolderPath(library).c_str()));
     const FARPROC address = module ? GetProcAddress(module.get(), name) : nullptr;
     if (address == nullptr)
-        throw std::runtime_error("cannot find " + std::string(name) + " in " + Narrow(library));
+        throw SystemFunctionError(Narrow(library), name);
     return address;
 }

@@ -4,7 +4,7 @@
 #include <windows.h>
 
 // The address of `name` in the system library `library`, which is loaded on the first request and kept until the
-// process ends. Throws std::runtime_error when the library or the function cannot be found.
+// process ends. Throws SystemFunctionError when the library or the function cannot be found.
 FARPROC SystemFunctionAddress(const wchar_t* library, const char* name);
 
 // The same as a pointer of the function's own type: SystemFunction<decltype(ShellExecuteW)>(L"shell32.dll", ...).

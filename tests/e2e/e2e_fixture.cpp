@@ -9,7 +9,7 @@
 
 #include "platform/win/text.h"
 #include "tests/e2e/options.h"
-#include "tests/e2e/settings_probe.h"
+#include "tests/harness/settings_probe.h"
 #include "tests/harness/shell_open_log.h"
 
 namespace fs = std::filesystem;
@@ -74,19 +74,18 @@ std::chrono::milliseconds Patience()
     return Options.patience;
 }
 
-std::string WithinPatience()
-{
-    return "within " + std::to_string(Options.patience.count() / 1000) + " s";
-}
-
 void EndToEnd::SetUp()
 {
     const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
-    testName_ = FileNameOf(std::string(test->test_suite_name()) + "." + test->name());
+    const std::string testName = FileNameOf(std::string(test->test_suite_name()) + "." + test->name());
+    const Screenshots shots = Options.screenshots.empty()
+                                  ? Screenshots()
+                                  : Screenshots(Options.screenshots + "\\" + Options.language, testName);
+    driver_.emplace(Patience(), shots);
     // A run at another scale works in a corner of its own, so that it never touches what the bench's own run left
     // for the checks that follow it (the browser's look at the installed guide).
     const std::string scale = Options.dpi == 96 ? "" : "-" + std::to_string(Options.dpi) + "dpi";
-    stage_ = "C:\\e2e\\" + Options.language + scale + "\\" + testName_;
+    stage_ = "C:\\e2e\\" + Options.language + scale + "\\" + testName;
     std::error_code ignored;
     fs::remove_all(fs::path(Widen(stage_)), ignored);
     MakeFolders(stage_);
@@ -98,14 +97,14 @@ void EndToEnd::SetUp()
 
 void EndToEnd::TearDown()
 {
-    if (program_ && program_->Running()) {
+    if (driver_ && driver_->Running()) {
         if (HasFailure())
             Shot(nullptr, "failure");
         else
             ADD_FAILURE() << "the test left the program running";
-        program_->Kill();
+        driver_->Program().Kill();
     }
-    program_.reset();
+    driver_.reset();
 }
 
 void EndToEnd::PlaceProgramIn(const std::string& leaf)
@@ -131,80 +130,15 @@ void EndToEnd::UseAppDataFolder(const std::string& folder)
 
 void EndToEnd::Start()
 {
-    if (program_ && program_->Running())
-        throw std::logic_error("the program is still running from an earlier start");
-    program_.emplace(programFolder_ + "\\Tavelor2.exe", appData_, stage_);
-    answered_.clear();
-    const DWORD id = program_->Id();
-    const auto shown = [&] { return VisibleWindowOf(id, "TForm1") != nullptr || !program_->Running(); };
-    if (!WaitUntil(shown, Patience()) ||
-        !program_->Running())
-        throw std::runtime_error("no main window " + WithinPatience() + "; windows:" + DescribeWindowsOf(id));
-    main_ = VisibleWindowOf(id, "TForm1");
-    program_->WaitUntilIdle(5s);
-}
-
-HWND EndToEnd::Button(int id) const
-{
-    const HWND button = GetDlgItem(main_, id);
-    if (button == nullptr)
-        throw std::runtime_error("the main window has no control " + std::to_string(id));
-    return button;
-}
-
-BoxView EndToEnd::AwaitBox(const std::string& what)
-{
-    const DWORD id = program_->Id();
-    HWND box = nullptr;
-    // A box whose text is still empty has not finished its WM_INITDIALOG.
-    const auto ready = [&] {
-        for (const HWND candidate : VisibleBoxesOf(id)) {
-            if (std::find(answered_.begin(), answered_.end(), candidate) != answered_.end())
-                continue;
-            if (!TextOf(GetDlgItem(candidate, 0xFFFF)).empty()) {
-                box = candidate;
-                return true;
-            }
-        }
-        return !program_->Running();
-    };
-    if (!WaitUntil(ready, Patience()) || box == nullptr)
-        throw std::runtime_error("no box for \"" + what + "\" " + WithinPatience() +
-                                 (program_->Running() ? "; windows:" + DescribeWindowsOf(id)
-                                                      : std::string("; the program has ended")));
-    program_->WaitUntilIdle(2s);
-    Shot(box, what);
-    return ReadBox(box);
-}
-
-void EndToEnd::Answer(const BoxView& box, int button)
-{
-    const HWND control = GetDlgItem(box.window, button);
-    if (control == nullptr)
-        throw std::runtime_error("the box \"" + box.text + "\" has no button " + std::to_string(button));
-    answered_.push_back(box.window);
-    Click(control);
-    AwaitGone(box.window, "the box \"" + box.text + "\"");
+    driver_->Start(programFolder_ + "\\Tavelor2.exe", appData_, stage_);
 }
 
 HWND EndToEnd::AwaitProgressWindow()
 {
-    const DWORD id = program_->Id();
-    HWND progress = nullptr;
-    const auto shown = [&] {
-        progress = VisibleWindowOf(id, "TForm3");
-        return progress != nullptr || !program_->Running();
-    };
-    if (!WaitUntil(shown, Patience(), 1ms) || progress == nullptr)
-        throw std::runtime_error("no progress window " + WithinPatience() + "; windows:" + DescribeWindowsOf(id));
+    const HWND progress = driver_->AwaitProgressWindow();
+    if (progress == nullptr)
+        throw std::runtime_error("no progress window: a box came first");
     return progress;
-}
-
-void EndToEnd::AwaitGone(HWND window, const std::string& what)
-{
-    if (!WaitUntil([&] { return !IsWindow(window) || !IsWindowVisible(window); }, Patience()))
-        throw std::runtime_error(what + " is still there after " + std::to_string(Patience().count() / 1000) +
-                                 " s");
 }
 
 void EndToEnd::CompleteSetup(int answer)
@@ -226,10 +160,7 @@ void EndToEnd::ExitWithButton()
 
 void EndToEnd::ExpectProgramEnds()
 {
-    if (!program_->WaitForExit(Patience()))
-        throw std::runtime_error("the program has not ended " + WithinPatience() + "; windows:" +
-                                 DescribeWindowsOf(program_->Id()));
-    EXPECT_EQ(program_->ExitCode(), 0u);
+    EXPECT_EQ(driver_->AwaitEnd(), 0u);
 }
 
 std::vector<std::string> EndToEnd::ShellOpens(std::size_t count)
@@ -237,29 +168,6 @@ std::vector<std::string> EndToEnd::ShellOpens(std::size_t count)
     WaitForShellOpens(count, Patience());
     // A request beyond those expected would come from a recorder started at about the same time.
     return WaitForShellOpens(count + 1, 300ms);
-}
-
-void EndToEnd::Shot(HWND window, const std::string& what)
-{
-    Save(CaptureSettled(window, 1s), what);
-}
-
-void EndToEnd::ShotWhileShown(HWND window, const std::string& what)
-{
-    Save(CaptureWhileShown(window, 500ms), what);
-}
-
-void EndToEnd::Save(const ScreenPicture& picture, const std::string& what)
-{
-    if (Options.screenshots.empty())
-        return;
-    const std::string folder = Options.screenshots + "\\" + Options.language;
-    MakeFolders(folder);
-    char number[8];
-    std::snprintf(number, sizeof number, "%02d", ++shots_);
-    const std::string path = folder + "\\" + testName_ + "-" + number + "-" + what + ".bmp";
-    if (!SaveBitmap(picture, path))
-        std::fprintf(stderr, "screenshot %s not written\n", path.c_str());
 }
 
 void EndToEnd::ExpectFirstStartWindow()

@@ -10,14 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "tests/e2e/program.h"
-#include "tests/e2e/screenshot.h"
-#include "tests/harness/window_probe.h"
+#include "tests/harness/program_driver.h"
 
 // How long anything the program does may take before a test gives up on it (the driver's --patience).
 std::chrono::milliseconds Patience();
-// The same, as a failure report says it: "within 20 s".
-std::string WithinPatience();
 
 // The main window's buttons by control id.
 constexpr int kSetupButton = 1001;
@@ -49,9 +45,9 @@ protected:
 
     // Starts the program with APPDATA = AppData() and waits until its main window shows and it is idle.
     void Start();
-    RunningProgram& Program() { return *program_; }
-    HWND MainWindow() const { return main_; }
-    HWND Button(int id) const;
+    RunningProgram& Program() { return driver_->Program(); }
+    HWND MainWindow() const { return driver_->MainWindow(); }
+    HWND Button(int id) const { return driver_->Button(id); }
     bool IsEnabled(int id) const { return IsWindowEnabled(Button(id)) != FALSE; }
 
     // The main window right after a first start on a machine where nothing is installed: its size, every text a
@@ -60,13 +56,16 @@ protected:
 
     // Waits for a message box or dialog of the program that this test has not answered yet, screenshots it as
     // what, and reads it. Throws when none comes, or when the program ends first.
-    BoxView AwaitBox(const std::string& what);
+    BoxView AwaitBox(const std::string& what) { return driver_->AwaitBox(what); }
+    // The same, or nullopt when the program ends without showing one.
+    std::optional<BoxView> AwaitBoxOrEnd(const std::string& what) { return driver_->AwaitBoxOrEnd(what); }
     // Clicks the box's button and waits until the box has gone.
-    void Answer(const BoxView& box, int button);
-    // The progress window as soon as it is on screen, polling every millisecond. Throws when none comes.
+    void Answer(const BoxView& box, int button) { driver_->Answer(box, ClickOn(button)); }
+    // The progress window as soon as it is on screen, polling every millisecond. Throws when none comes, or when a
+    // box comes first.
     HWND AwaitProgressWindow();
-    // Throws when the window is still there after kPatience.
-    void AwaitGone(HWND window, const std::string& what);
+    // Throws when the window is still there after Patience().
+    void AwaitGone(HWND window, const std::string& what) { driver_->AwaitGone(window, what); }
 
     // Clicks Setup and lets the run finish as a user would: OK on the completion notice, then answer (IDYES or
     // IDNO) to the question.
@@ -82,20 +81,14 @@ protected:
 
     // Saves a screenshot of the window (the whole screen for null) as <test>-<n>-<what>.bmp, once the window has
     // drawn itself: the screen shows it unchanged for a moment, and more than its background colour.
-    void Shot(HWND window, const std::string& what);
+    void Shot(HWND window, const std::string& what) { driver_->Shots().Settled(window, what); }
     // The same for a window that may go at any moment (the progress window of a fast run): the last picture taken
     // while it was still on screen, within half a second.
-    void ShotWhileShown(HWND window, const std::string& what);
+    void ShotWhileShown(HWND window, const std::string& what) { driver_->Shots().WhileShown(window, what); }
 
 private:
-    void Save(const ScreenPicture& picture, const std::string& what);
-
     std::string stage_;
     std::string programFolder_;
     std::string appData_;
-    std::string testName_;
-    std::optional<RunningProgram> program_;
-    HWND main_ = nullptr;
-    std::vector<HWND> answered_;
-    int shots_ = 0;
+    std::optional<ProgramDriver> driver_;
 };

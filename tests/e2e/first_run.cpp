@@ -9,26 +9,21 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <system_error>
-#include <vector>
 
 #include "platform/win/text.h"
 #include "tests/e2e/installed_tree.h"
-#include "tests/e2e/program.h"
-#include "tests/e2e/screenshot.h"
-#include "tests/harness/window_probe.h"
+#include "tests/harness/program_driver.h"
 #include "tests/harness/wine_path.h"
 
 namespace {
 
-using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-constexpr std::chrono::milliseconds kPatience = 30s;
+constexpr std::chrono::milliseconds kPatience = std::chrono::seconds(30);
 constexpr int kSetupButton = 1001;
 constexpr int kExitButton = IDCANCEL;
 constexpr std::string_view kCompletionNotice = "セットアップが完了しました。";
@@ -43,136 +38,55 @@ std::string EnvironmentValue(const wchar_t* name)
     return Narrow(value);
 }
 
-class FirstRun {
-public:
-    FirstRun(std::string program, std::string screenshots)
-        : program_(std::move(program)), screenshots_(std::move(screenshots))
-    {
+std::string Trimmed(std::string text)
+{
+    while (!text.empty() && (text.front() == '\r' || text.front() == '\n'))
+        text.erase(0, 1);
+    return text;
+}
+
+// The first run, with pictures of the main window, the progress window and the question in screenshots.
+void FirstRun(const std::string& program, const std::string& screenshots)
+{
+    // The application-data folder of the prefix's user, as a program started by the user gets it.
+    const std::string appData = EnvironmentValue(L"APPDATA");
+    if (appData.empty())
+        throw std::runtime_error("APPDATA is not set in this prefix");
+    const std::string contentDir = appData + "\\VorlakinTavelor\\正規版";
+    ProgramDriver user(kPatience, Screenshots(screenshots, ""));
+    const HWND main = user.Start(program, appData, program.substr(0, program.find_last_of('\\')));
+    user.Shots().Settled(main, "main");
+
+    Click(user.Button(kSetupButton));
+    const Clock::time_point clicked = Clock::now();
+    if (const HWND progress = user.AwaitProgressWindow())
+        user.Shots().WhileShown(progress, "progress");
+    else
+        std::printf("run: the progress window was not seen (the run may have ended first)\n");
+
+    const BoxView notice = user.AwaitBox("notice");
+    const double seconds = std::chrono::duration<double>(Clock::now() - clicked).count();
+    if (notice.text != kCompletionNotice)
+        throw std::runtime_error("the setup did not complete; the program says: \"" + notice.text + "\"");
+    user.Answer(notice, ClickOn(IDOK));
+
+    const BoxView question = user.AwaitBox("question");
+    std::printf("run: the program asks \"%s\": answering Yes\n", Trimmed(question.text).c_str());
+    user.Answer(question, ClickOn(IDYES));
+
+    const TreeListing installed = ListTree(contentDir);
+    std::uintmax_t bytes = 0;
+    for (const std::string& file : installed.files) {
+        std::error_code error;
+        bytes += std::filesystem::file_size(std::filesystem::path(Widen(contentDir + "\\" + file)), error);
     }
+    std::printf("run: installed %zu files (%.1f MB) into %s in %.2f s\n", installed.files.size(),
+                static_cast<double>(bytes) / 1e6, contentDir.c_str(), seconds);
 
-    void Go()
-    {
-        // The application-data folder of the prefix's user, as a program started by the user gets it.
-        const std::string appData = EnvironmentValue(L"APPDATA");
-        if (appData.empty())
-            throw std::runtime_error("APPDATA is not set in this prefix");
-        const std::string contentDir = appData + "\\VorlakinTavelor\\正規版";
-        const std::string folder = program_.substr(0, program_.find_last_of('\\'));
-        running_.emplace(program_, appData, folder);
-        const DWORD id = running_->Id();
-
-        if (!WaitUntil([&] { return VisibleWindowOf(id, "TForm1") != nullptr || !running_->Running(); },
-                       kPatience) ||
-            !running_->Running())
-            throw std::runtime_error("no main window within 30 s; windows:" + DescribeWindowsOf(id));
-        const HWND main = VisibleWindowOf(id, "TForm1");
-        running_->WaitUntilIdle(5s);
-        Shot(main, "main");
-
-        Click(ButtonOf(main, kSetupButton));
-        const Clock::time_point clicked = Clock::now();
-        HWND progress = nullptr;
-        if (WaitUntil([&] { return (progress = VisibleWindowOf(id, "TForm3")) != nullptr || !Boxes().empty(); },
-                      kPatience, 1ms) &&
-            progress != nullptr)
-            ShotWhileShown(progress, "progress");
-        else
-            std::printf("run: the progress window was not seen (the run may have ended first)\n");
-
-        const BoxView notice = AwaitBox();
-        const double seconds = std::chrono::duration<double>(Clock::now() - clicked).count();
-        if (notice.text != kCompletionNotice)
-            throw std::runtime_error("the setup did not complete; the program says: \"" + notice.text + "\"");
-        Answer(notice, IDOK);
-
-        const BoxView question = AwaitBox();
-        Shot(question.window, "question");
-        std::printf("run: the program asks \"%s\": answering Yes\n", Trimmed(question.text).c_str());
-        Answer(question, IDYES);
-
-        const TreeListing installed = ListTree(contentDir);
-        std::uintmax_t bytes = 0;
-        for (const std::string& file : installed.files) {
-            std::error_code error;
-            bytes += std::filesystem::file_size(std::filesystem::path(Widen(contentDir + "\\" + file)), error);
-        }
-        std::printf("run: installed %zu files (%.1f MB) into %s in %.2f s\n", installed.files.size(),
-                    static_cast<double>(bytes) / 1e6, contentDir.c_str(), seconds);
-
-        running_->WaitUntilIdle(5s);
-        Click(ButtonOf(main, kExitButton));
-        if (!running_->WaitForExit(kPatience))
-            throw std::runtime_error("the program did not end within 30 s of the Exit click");
-        std::printf("run: the program ended with exit code %lu\n",
-                    static_cast<unsigned long>(running_->ExitCode().value_or(0)));
-    }
-
-private:
-    static HWND ButtonOf(HWND window, int id)
-    {
-        const HWND button = GetDlgItem(window, id);
-        if (button == nullptr)
-            throw std::runtime_error("the main window has no control " + std::to_string(id));
-        return button;
-    }
-
-    static std::string Trimmed(std::string text)
-    {
-        while (!text.empty() && (text.front() == '\r' || text.front() == '\n'))
-            text.erase(0, 1);
-        return text;
-    }
-
-    std::vector<HWND> Boxes() const
-    {
-        std::vector<HWND> boxes;
-        for (const HWND box : VisibleBoxesOf(running_->Id()))
-            if (box != answered_ && !TextOf(GetDlgItem(box, 0xFFFF)).empty())
-                boxes.push_back(box);
-        return boxes;
-    }
-
-    // The next box of the program, once it has drawn its text.
-    BoxView AwaitBox()
-    {
-        std::vector<HWND> boxes;
-        if (!WaitUntil([&] { return !(boxes = Boxes()).empty() || !running_->Running(); }, kPatience) ||
-            boxes.empty())
-            throw std::runtime_error(running_->Running() ? "no message box within 30 s; windows:" +
-                                                               DescribeWindowsOf(running_->Id())
-                                                         : "the program ended unexpectedly");
-        running_->WaitUntilIdle(2s);
-        return ReadBox(boxes.front());
-    }
-
-    void Answer(const BoxView& box, int button)
-    {
-        const HWND control = GetDlgItem(box.window, button);
-        if (control == nullptr)
-            throw std::runtime_error("the box \"" + box.text + "\" has no button " + std::to_string(button));
-        answered_ = box.window;
-        Click(control);
-        if (!WaitUntil([&] { return !IsWindow(box.window) || !IsWindowVisible(box.window); }, kPatience))
-            throw std::runtime_error("the box \"" + box.text + "\" is still there after 30 s");
-    }
-
-    void Shot(HWND window, const std::string& name) { Save(CaptureSettled(window, 2s), name); }
-
-    // A run of a second may end at any moment.
-    void ShotWhileShown(HWND window, const std::string& name) { Save(CaptureWhileShown(window, 300ms), name); }
-
-    void Save(const ScreenPicture& picture, const std::string& name)
-    {
-        const std::string path = screenshots_ + "\\" + name + ".bmp";
-        if (!SaveBitmap(picture, path))
-            std::printf("run: the picture %s could not be written\n", path.c_str());
-    }
-
-    std::string program_;
-    std::string screenshots_;
-    std::optional<RunningProgram> running_;
-    HWND answered_ = nullptr;
-};
+    user.Program().WaitUntilIdle(std::chrono::seconds(5));
+    Click(user.Button(kExitButton));
+    std::printf("run: the program ended with exit code %lu\n", static_cast<unsigned long>(user.AwaitEnd()));
+}
 
 }  // namespace
 
@@ -193,7 +107,7 @@ int wmain(int argc, wchar_t** argv)
         return 2;
     }
     try {
-        FirstRun(program, screenshots).Go();
+        FirstRun(program, screenshots);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "run: %s\n", error.what());
         std::fflush(stdout);

@@ -3,7 +3,7 @@
 
 #include "platform/win/text.h"
 #include "tests/e2e/e2e_fixture.h"
-#include "tests/e2e/settings_probe.h"
+#include "tests/harness/settings_probe.h"
 #include "tests/harness/shell_open_log.h"
 
 namespace {
@@ -28,7 +28,7 @@ TEST_F(EndToEnd, AStartAfterACompletedSetupLaunchesUntilTheStartPageGoes)
     const BoxView notice = AwaitBox("not-set-up-notice");
     EXPECT_EQ(notice.caption, "Vorlakin Tavelor");
     EXPECT_EQ(notice.text, "Tavelorがセットアップされていません。");
-    EXPECT_TRUE(notice.hasIcon);
+    EXPECT_NE(notice.icon, nullptr);
     EXPECT_EQ(notice.buttons.size(), 1u);
     EXPECT_EQ(notice.buttons.count(IDOK), 1u);
     Answer(notice, IDOK);

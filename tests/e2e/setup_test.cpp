@@ -15,7 +15,7 @@
 #include "tests/e2e/e2e_fixture.h"
 #include "tests/e2e/installed_tree.h"
 #include "tests/e2e/options.h"
-#include "tests/e2e/settings_probe.h"
+#include "tests/harness/settings_probe.h"
 
 namespace {
 
@@ -94,7 +94,7 @@ protected:
             << "the progress window goes before the notice";
         EXPECT_EQ(notice.caption, "Vorlakin Tavelor");
         EXPECT_EQ(notice.text, "セットアップが完了しました。");
-        EXPECT_FALSE(notice.hasIcon);
+        EXPECT_EQ(notice.icon, nullptr);
         EXPECT_EQ(notice.buttons.size(), 1u);
         EXPECT_EQ(notice.buttons.count(IDOK), 1u);
         EXPECT_EQ(ReadSetting("SetCompleteRegular"), "1") << "recorded before the notice";
@@ -105,7 +105,7 @@ protected:
         EXPECT_EQ(question.caption, "確認");
         EXPECT_EQ(question.text, "\r今すぐTavelorを起動しますか？");
         EXPECT_EQ(question.buttons, kQuestionButtons);
-        EXPECT_TRUE(question.hasIcon);
+        EXPECT_NE(question.icon, nullptr);
         EXPECT_TRUE(IsEnabled(kLaunchButton)) << "Launch is enabled before the question is asked";
         Answer(question, IDYES);
 
@@ -136,7 +136,7 @@ protected:
         }
         EXPECT_EQ(notice.caption, "Vorlakin Tavelor");
         EXPECT_EQ(notice.text, "セットアップが中断されました。");
-        EXPECT_TRUE(notice.hasIcon);
+        EXPECT_NE(notice.icon, nullptr);
         EXPECT_EQ(notice.buttons.size(), 1u);
         EXPECT_EQ(notice.buttons.count(IDOK), 1u);
         EXPECT_TRUE(IsWindow(progress) && IsWindowVisible(progress))
@@ -164,15 +164,8 @@ protected:
         Click(Button(kExitButton));
         const int positionAtClick = ProgressPosition(GetDlgItem(progress, 1101));
 
-        const DWORD id = Program().Id();
-        std::vector<HWND> boxes;
-        WaitUntil([&] {
-            boxes = VisibleBoxesOf(id);
-            return !boxes.empty() || !Program().Running();
-        }, Patience());
-        if (!boxes.empty()) {
-            const BoxView box = AwaitBox("unexpected-box");
-            FAIL() << "a box came up after an Exit click: \"" << box.text << "\"; "
+        if (const std::optional<BoxView> box = AwaitBoxOrEnd("unexpected-box")) {
+            FAIL() << "a box came up after an Exit click: \"" << box->text << "\"; "
                    << WhenTheClickCame(positionAtClick);
         }
         ExpectProgramEnds();
@@ -191,7 +184,7 @@ protected:
             << "the progress window goes before the report";
         EXPECT_EQ(report.caption, "Vorlakin Tavelor");
         EXPECT_EQ(report.text, "ファイル " + ContentDir() + "\\index.htm を作成できません");
-        EXPECT_TRUE(report.hasIcon);
+        EXPECT_NE(report.icon, nullptr);
         EXPECT_EQ(report.buttons.size(), 1u);
         Answer(report, IDOK);
 
@@ -349,7 +342,7 @@ TEST_F(FullDisk, IsReportedAndLeavesOnlyWholeFiles)
     EXPECT_EQ(VisibleWindowOf(Program().Id(), "TForm3"), nullptr) << "the progress window goes before the report";
     EXPECT_EQ(report.caption, "Vorlakin Tavelor");
     EXPECT_EQ(report.text, "ストリームへの書き込みエラー");
-    EXPECT_TRUE(report.hasIcon);
+    EXPECT_NE(report.icon, nullptr);
     Answer(report, IDOK);
 
     EXPECT_TRUE(IsWindowEnabled(MainWindow()));

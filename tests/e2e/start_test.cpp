@@ -9,7 +9,7 @@
 #include "platform/win/text.h"
 #include "tests/e2e/e2e_fixture.h"
 #include "tests/e2e/installed_tree.h"
-#include "tests/e2e/settings_probe.h"
+#include "tests/harness/settings_probe.h"
 
 namespace {
 

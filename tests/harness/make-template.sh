@@ -7,7 +7,7 @@ set -euo pipefail
 
 template=$(realpath -m "$1")
 here=$(cd "$(dirname "$0")" && pwd)
-wine=${WINE:-/usr/lib/wine/wine64}
+source "$here/bench.sh"
 work="$template.new"
 log="$template.log"
 
@@ -15,15 +15,13 @@ rm -rf "$work"
 mkdir -p "$(dirname "$template")"
 : >"$log"
 
-export WINEPREFIX="$work" WINEDEBUG=-all
-# mscoree/mshtml: no Mono or Gecko installers; winemenubuilder: no menu entries or file types in the Linux home.
-export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe=d"
+bench_use_prefix "$work"
 export LC_ALL=C.UTF-8 LANG=C.UTF-8
 unset DISPLAY
 
 # Every Wine command gets all three streams redirected: a server left in the background would hold any pipe open.
-"$wine" wineboot -i </dev/null >>"$log" 2>&1
-"$wine" regedit /S "Z:${here//\//\\}\\bench.reg" </dev/null >>"$log" 2>&1
+"$BENCH_WINE" wineboot -i </dev/null >>"$log" 2>&1
+"$BENCH_WINE" regedit /S "$(bench_windows_path "$here/bench.reg")" </dev/null >>"$log" 2>&1
 # The registry reaches the disk only when the server ends.
 wineserver -w </dev/null >>"$log" 2>&1
 cp /usr/share/wine/fonts/marlett.ttf "$work/drive_c/windows/Fonts/"

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <thread>
 
+#include "platform/win/dialogs.h"
 #include "platform/win/text.h"
 
 using namespace std::chrono_literals;
@@ -72,6 +73,14 @@ std::string ClassOf(HWND window)
     return Narrow(name);
 }
 
+std::array<LONG, 4> PlaceOf(HWND control)
+{
+    RECT rect{};
+    GetWindowRect(control, &rect);
+    MapWindowPoints(nullptr, GetParent(control), reinterpret_cast<POINT*>(&rect), 2);
+    return {rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
+}
+
 std::string DescribeWindowsOf(DWORD processId)
 {
     std::string description;
@@ -124,7 +133,7 @@ BoxView ReadBox(HWND box)
     for (HWND child = GetWindow(box, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
         const int id = GetDlgCtrlID(child);
         const std::string kind = ClassOf(child);
-        if (id == 0xFFFF)
+        if (id == kBoxTextId)
             view.text = TextOf(child);
         if (!IsWindowVisible(child))
             continue;
@@ -132,10 +141,16 @@ BoxView ReadBox(HWND box)
             view.buttons[id] = TextOf(child);
         } else if (kind == "Static" && (GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) {
             DWORD_PTR icon = 0;
-            view.hasIcon = view.hasIcon || (Ask(child, STM_GETICON, 0, 0, icon) && icon != 0);
+            if (view.icon == nullptr && Ask(child, STM_GETICON, 0, 0, icon))
+                view.icon = reinterpret_cast<HICON>(icon);
         }
     }
     return view;
+}
+
+std::string BoxTextOf(HWND box)
+{
+    return TextOf(GetDlgItem(box, kBoxTextId));
 }
 
 std::vector<HWND> VisibleBoxesOf(DWORD processId)
@@ -144,7 +159,5 @@ std::vector<HWND> VisibleBoxesOf(DWORD processId)
     for (const HWND window : TopLevelWindowsOf(processId))
         if (IsWindowVisible(window) && ClassOf(window) == "#32770")
             boxes.push_back(window);
-    // EnumWindows goes from the top of the z-order: the newest box comes first.
-    std::reverse(boxes.begin(), boxes.end());
     return boxes;
 }

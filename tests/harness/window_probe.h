@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <array>
 #include <chrono>
 #include <functional>
 #include <map>
@@ -17,6 +18,8 @@ HWND VisibleWindowOf(DWORD processId, const std::string& className);
 // The window's text through WM_GETTEXT; empty when the window does not answer within a few seconds.
 std::string TextOf(HWND window);
 std::string ClassOf(HWND window);
+// A control's place within its parent's client area: left, top, width, height.
+std::array<LONG, 4> PlaceOf(HWND control);
 // What a test shows when something is missing: every top-level window of the process, class, caption, visibility.
 std::string DescribeWindowsOf(DWORD processId);
 
@@ -34,10 +37,12 @@ bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds
 struct BoxView {
     HWND window = nullptr;
     std::string caption;
-    std::string text;                    // the static text, control id 0xFFFF
+    std::string text;                    // the static text, control kBoxTextId
     std::map<int, std::string> buttons;  // control id -> text, of the visible buttons
-    bool hasIcon = false;                // a visible icon control showing an icon
+    HICON icon = nullptr;                // what a visible icon control shows; null when there is none
 };
 BoxView ReadBox(HWND box);
-// The visible boxes of the process, oldest first.
+// The box's static text; empty until the box has set it, in its WM_INITDIALOG.
+std::string BoxTextOf(HWND box);
+// The visible boxes of the process, from the top of the z-order: the newest first.
 std::vector<HWND> VisibleBoxesOf(DWORD processId);

@@ -3,7 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+
+#include "installer/setup_run.h"
+#include "platform/fake/fake_platform.h"
+#include "state/install_state.h"
 
 namespace {
 
@@ -86,6 +91,39 @@ TEST(GuideCheck, AFileThatIsNotInstalledIsNoTarget)
         "index.htm:2: link \"_index.htm\" leads to no installed file",
         "index.htm:2: link \"files.txt\" leads to no installed file",
     }));
+}
+
+// The guide paths a setup run wrote, in the order it wrote them, read from the fakes' journal.
+std::vector<std::string> WrittenGuidePaths(const Journal& journal, const std::string& contentDir)
+{
+    std::vector<std::string> paths;
+    for (const std::string& step : journal) {
+        const std::string prefix = "write " + contentDir;
+        if (step.rfind(prefix, 0) != 0)
+            continue;
+        std::string path = step.substr(prefix.size());
+        std::replace(path.begin(), path.end(), '\\', '/');
+        paths.push_back(path);
+    }
+    return paths;
+}
+
+TEST(GuideCheck, ChecksWhatASetupRunInstalls)
+{
+    // The manifest's own line, an "_" page, and a line repeating the one before it: a run writes none of them.
+    const std::string manifest = "FILES RCDATA \"files.txt\"\r\nINDEX RCDATA \"index.htm\"\r\n"
+                                 "INDEX RCDATA \"index.htm\"\r\n_INDEX RCDATA \"_index.htm\"\r\n"
+                                 "MAGIC_MAG1 RCDATA \"magic\\mag1.gif\"\r\n";
+    FakeSystem system;
+    system.files.dirs.insert("C:\\Roaming");
+    ContentRoot = "C:\\Roaming\\";
+    system.payload.items = {
+        {"FILES", manifest}, {"INDEX", "<html>"}, {"_INDEX", "<html>"}, {"MAGIC_MAG1", "GIF89a"}};
+    RunSetup(system.os, [] {});
+
+    const std::vector<std::string> installed = InstalledGuidePaths(manifest);
+    EXPECT_EQ(installed, (std::vector<std::string>{"index.htm", "magic/mag1.gif"}));
+    EXPECT_EQ(WrittenGuidePaths(system.journal, ContentDir()), installed);
 }
 
 TEST(GuideCheck, NamesEveryFileThatIsNotWhatItsExtensionSays)

@@ -9,7 +9,7 @@
 
 namespace {
 
-const std::string kSection = std::string(kSettingsKey) + "\\Tavelor2";
+const std::string kSection = SettingsSectionPath(kSettingsSection);
 const std::string kRoaming = "C:\\Users\\yuki\\AppData\\Roaming";
 const std::string kStartPage = kRoaming + "\\VorlakinTavelor\\正規版\\index.htm";
 // Where the shell says the roaming folder is: elsewhere than "APPDATA", so that each result shows its source.

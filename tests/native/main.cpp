@@ -2,19 +2,12 @@
 // no test passes on what an earlier one left behind (the suite also runs shuffled and repeated).
 #include <gtest/gtest.h>
 
-#include "installer/setup_run.h"
-#include "state/install_state.h"
+#include "state/process_state.h"
 
 namespace {
 
 class FreshProcessState : public testing::EmptyTestEventListener {
-    void OnTestStart(const testing::TestInfo&) override
-    {
-        ProgramDir.clear();
-        ContentRoot.clear();
-        SetupCancelled = 0;
-        SetupAbandoned = false;
-    }
+    void OnTestStart(const testing::TestInfo&) override { ResetProcessState(); }
 };
 
 }  // namespace

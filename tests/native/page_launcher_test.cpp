@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "platform/fake/fake_platform.h"
-#include "state/install_state.h"
 
 namespace {
 
@@ -40,8 +39,7 @@ INSTANTIATE_TEST_SUITE_P(Pages, OpenStartPageTest,
 TEST(OpenHelpPage, OpensThePageBesideTheProgramWithoutLooking)
 {
     FakeSystem system;
-    ProgramDir = "C:\\Games\\Guide\\";
-    OpenHelpPage(system.os);
+    OpenHelpPage(system.os, "C:\\Games\\Guide\\");
     EXPECT_EQ(system.journal, Journal{"open C:\\Games\\Guide\\Helptavelor2\\index.html"});
 }
 

@@ -10,7 +10,13 @@
 
 namespace {
 
-const std::string kSection = std::string(kSettingsKey) + "\\Tavelor2";
+const std::string kSection = SettingsSectionPath(kSettingsSection);
+
+TEST(SettingsStore, SectionsAreSubkeysOfTheProgramsKey)
+{
+    EXPECT_EQ(SettingsSectionPath("Tavelor2"), "Software\\Quirrabel\\Tavelor2");
+    EXPECT_EQ(SettingsSectionPath(kSettingsSection), "Software\\Quirrabel\\Tavelor2");
+}
 
 TEST(SettingsStore, OpeningCreatesTheKeyButNoSection)
 {

@@ -13,7 +13,7 @@
 
 namespace {
 
-const std::string kSection = std::string(kSettingsKey) + "\\Tavelor2";
+const std::string kSection = SettingsSectionPath(kSettingsSection);
 const std::string kRoot = "C:\\Roaming\\VorlakinTavelor";
 const std::string kDir = kRoot + "\\正規版\\";
 

@@ -14,12 +14,15 @@
 #include "app/Unit1.h"
 #include "installer/Unit3.h"
 #include "installer/setup_run.h"
+#include "state/process_state.h"
 #include "platform/fake/fake_platform.h"
 #include "platform/win/application.h"
 #include "platform/win/dialogs.h"
 #include "platform/win/dpi.h"
 #include "platform/win/text.h"
+#include "tests/harness/window_probe.h"
 #include "tests/wine/box_watcher.h"
+#include "tests/wine/designers_frame.h"
 
 namespace {
 
@@ -73,21 +76,6 @@ std::array<LONG, 4> Scaled(const RECT& place, UINT dpi)
     return {scale(place.left), scale(place.top), scale(place.right), scale(place.bottom)};
 }
 
-std::array<LONG, 4> PlaceInParent(HWND control)
-{
-    RECT rect{};
-    GetWindowRect(control, &rect);
-    MapWindowPoints(nullptr, GetParent(control), reinterpret_cast<POINT*>(&rect), 2);
-    return {rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
-}
-
-LOGFONTW FontOf(HWND control)
-{
-    LOGFONTW font{};
-    GetObjectW(reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)), sizeof(font), &font);
-    return font;
-}
-
 SIZE ClientSize(HWND window)
 {
     RECT client{};
@@ -97,10 +85,9 @@ SIZE ClientSize(HWND window)
 
 void ExpectCentred(HWND window)
 {
+    ExpectCentredOnTheScreen(window);
     RECT frame{};
     GetWindowRect(window, &frame);
-    EXPECT_NEAR(frame.left + frame.right, GetSystemMetrics(SM_CXSCREEN), 1);
-    EXPECT_NEAR(frame.top + frame.bottom, GetSystemMetrics(SM_CYSCREEN), 1);
     EXPECT_GE(frame.left, 0) << "the desktop is too small for the window at this scale";
     EXPECT_GE(frame.top, 0) << "the desktop is too small for the window at this scale";
 }
@@ -111,7 +98,7 @@ void ExpectLaidOutAt(HWND window, const std::vector<Designed>& controls, UINT dp
         SCOPED_TRACE(testing::Message() << "control " << control.id << " at " << dpi << " DPI");
         const HWND child = GetDlgItem(window, control.id);
         ASSERT_NE(child, nullptr);
-        EXPECT_EQ(PlaceInParent(child), Scaled(control.place, dpi));
+        EXPECT_EQ(PlaceOf(child), Scaled(control.place, dpi));
     }
 }
 
@@ -147,8 +134,7 @@ protected:
     {
         Application.Initialize();
         Application.SetTitle("Vorlakin Tavelor");
-        SetupCancelled = 0;
-        SetupAbandoned = false;
+        ResetProcessState();
         const std::string appData = "C:\\Users\\yuki\\AppData\\Roaming";
         system.environment.variables["APPDATA"] = appData;
         for (const char* dir : {"C:\\Users", "C:\\Users\\yuki", "C:\\Users\\yuki\\AppData"})

@@ -12,14 +12,10 @@
 #include "platform/win/payload_win.h"
 #include "platform/win/registry_win.h"
 #include "platform/win/shell_win.h"
+#include "tests/harness/settings_probe.h"
 #include "tests/wine/test_folder.h"
 
 namespace {
-
-using UniqueKey = UniqueHandle<HKEY, RegCloseKey>;
-
-const std::wstring kSettingsKeyPath = L"Software\\Quirrabel";
-const std::wstring kSectionPath = L"Software\\Quirrabel\\Tavelor2";
 
 // The start-up routine shows nothing; any use of the windows is a fault.
 class NoWindows final : public UserInterface {
@@ -37,33 +33,6 @@ public:
         return nullptr;
     }
 };
-
-// The section's value as stored: type and UTF-16 data; nullopt when it is missing.
-std::optional<std::pair<DWORD, std::wstring>> StoredValue(const wchar_t* name)
-{
-    UniqueKey key;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, kSectionPath.c_str(), 0, KEY_READ, key.put()) != ERROR_SUCCESS)
-        return std::nullopt;
-    DWORD type = 0;
-    DWORD size = 0;
-    if (RegQueryValueExW(key.get(), name, nullptr, &type, nullptr, &size) != ERROR_SUCCESS)
-        return std::nullopt;
-    std::wstring data(size / 2, L'\0');
-    RegQueryValueExW(key.get(), name, nullptr, &type, reinterpret_cast<BYTE*>(data.data()), &size);
-    return std::make_pair(type, data);
-}
-
-void StoreFlag(const std::wstring& text)
-{
-    UniqueKey key;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kSectionPath.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                              key.put(), nullptr),
-              ERROR_SUCCESS);
-    const std::wstring data = text + L'\0';
-    ASSERT_EQ(RegSetValueExW(key.get(), L"SetCompleteRegular", 0, REG_SZ, reinterpret_cast<const BYTE*>(data.data()),
-                             static_cast<DWORD>(data.size() * sizeof(wchar_t))),
-              ERROR_SUCCESS);
-}
 
 const auto kFlagZero = std::make_pair(static_cast<DWORD>(REG_SZ), std::wstring(L"0\0", 2));
 const auto kFlagOne = std::make_pair(static_cast<DWORD>(REG_SZ), std::wstring(L"1\0", 2));
@@ -87,7 +56,7 @@ protected:
     void SetUp() override
     {
         savedAppData = environment.GetEnvString("APPDATA");
-        RegDeleteTreeW(HKEY_CURRENT_USER, kSettingsKeyPath.c_str());
+        ClearSettings();
         ASSERT_TRUE(CreateDirectoryW(Widen(appData).c_str(), nullptr));
         ASSERT_TRUE(SetEnvironmentVariableW(L"APPDATA", Widen(appData).c_str()));
     }
@@ -96,7 +65,7 @@ protected:
     {
         SetEnvironmentVariableW(
             L"APPDATA", savedAppData.empty() ? nullptr : Widen(savedAppData.substr(0, savedAppData.size() - 1)).c_str());
-        RegDeleteTreeW(HKEY_CURRENT_USER, kSettingsKeyPath.c_str());
+        ClearSettings();
     }
 
     WinEnvironment environment;
@@ -120,8 +89,8 @@ TEST_F(InstallStateTest, FirstStartMakesTheRootAndClearsTheFlag)
     EXPECT_EQ(ContentDir(), contentRoot + "正規版\\");
     EXPECT_TRUE(IsFolder(contentRoot));
     EXPECT_FALSE(IsFolder(ContentDir()));
-    EXPECT_FALSE(StoredValue(L"AppData"));
-    EXPECT_EQ(StoredValue(L"SetCompleteRegular"), kFlagZero);
+    EXPECT_FALSE(StoredSetting("AppData"));
+    EXPECT_EQ(StoredSetting("SetCompleteRegular"), kFlagZero);
 }
 
 TEST_F(InstallStateTest, ProgramDirIsTheExecutablesFolder)
@@ -136,49 +105,48 @@ TEST_F(InstallStateTest, ProgramDirIsTheExecutablesFolder)
 TEST_F(InstallStateTest, SettingsKeyAndSectionExistAfterwards)
 {
     InitInstallState(os);
-    UniqueKey key;
-    EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, kSectionPath.c_str(), 0, KEY_READ, key.put()), ERROR_SUCCESS);
+    EXPECT_TRUE(SettingsSectionExists());
 }
 
 TEST_F(InstallStateTest, CompletedSetupWithItsStartPageIsLaunchable)
 {
-    StoreFlag(L"1");
+    WriteSetting("SetCompleteRegular", "1");
     MakeStartPage(contentRoot);
     EXPECT_TRUE(InitInstallState(os));
-    EXPECT_EQ(StoredValue(L"SetCompleteRegular"), kFlagOne);
-    EXPECT_FALSE(StoredValue(L"AppData"));
+    EXPECT_EQ(StoredSetting("SetCompleteRegular"), kFlagOne);
+    EXPECT_FALSE(StoredSetting("AppData"));
 }
 
 TEST_F(InstallStateTest, MissingStartPageClearsTheFlag)
 {
-    StoreFlag(L"1");
+    WriteSetting("SetCompleteRegular", "1");
     EXPECT_FALSE(InitInstallState(os));
-    EXPECT_EQ(StoredValue(L"SetCompleteRegular"), kFlagZero);
+    EXPECT_EQ(StoredSetting("SetCompleteRegular"), kFlagZero);
 }
 
 TEST_F(InstallStateTest, StartPageThatIsAFolderCountsAsMissing)
 {
-    StoreFlag(L"1");
+    WriteSetting("SetCompleteRegular", "1");
     ASSERT_TRUE(CreateDirectoryW(Widen(contentRoot).c_str(), nullptr));
     ASSERT_TRUE(CreateDirectoryW(Widen(contentRoot + "正規版").c_str(), nullptr));
     ASSERT_TRUE(CreateDirectoryW(Widen(contentRoot + "正規版\\index.htm").c_str(), nullptr));
     EXPECT_FALSE(InitInstallState(os));
-    EXPECT_EQ(StoredValue(L"SetCompleteRegular"), kFlagZero);
+    EXPECT_EQ(StoredSetting("SetCompleteRegular"), kFlagZero);
 }
 
 TEST_F(InstallStateTest, StartPageAloneIsNotLaunchable)
 {
     MakeStartPage(contentRoot);
     EXPECT_FALSE(InitInstallState(os));
-    EXPECT_FALSE(StoredValue(L"SetCompleteRegular"));
+    EXPECT_FALSE(StoredSetting("SetCompleteRegular"));
 }
 
 TEST_F(InstallStateTest, FlagThatIsNoNumberIsNotLaunchable)
 {
-    StoreFlag(L"yes");
+    WriteSetting("SetCompleteRegular", "yes");
     MakeStartPage(contentRoot);
     EXPECT_FALSE(InitInstallState(os));
-    EXPECT_EQ(StoredValue(L"SetCompleteRegular"), std::make_pair(static_cast<DWORD>(REG_SZ), std::wstring(L"yes\0", 4)));
+    EXPECT_EQ(StoredSetting("SetCompleteRegular"), std::make_pair(static_cast<DWORD>(REG_SZ), std::wstring(L"yes\0", 4)));
 }
 
 TEST_F(InstallStateTest, MissingParentOfTheRootIsIgnored)
@@ -202,7 +170,7 @@ TEST_F(InstallStateTest, WithoutAppDataTheShellsRoamingFolderIsUsed)
     EXPECT_FALSE(InitInstallState(os));
     EXPECT_EQ(ContentRoot, expected);
     EXPECT_TRUE(IsFolder(expected));
-    EXPECT_FALSE(StoredValue(L"AppData"));
+    EXPECT_FALSE(StoredSetting("AppData"));
     if (!existed)
         RemoveDirectoryW(Widen(expected).c_str());
 }

@@ -14,13 +14,16 @@
 #include "platform/win/text.h"
 #include "platform/win/user_interface_win.h"
 #include "state/install_state.h"
+#include "state/settings_store.h"
+#include "tests/harness/window_probe.h"
 #include "tests/wine/box_watcher.h"
+#include "tests/wine/designers_frame.h"
 
 namespace {
 
 const std::string kAppData = "C:\\Users\\yuki\\AppData\\Roaming";
 const std::string kContentDir = kAppData + "\\VorlakinTavelor\\正規版\\";
-const std::string kSection = "Software\\Quirrabel\\Tavelor2";
+const std::string kSection = SettingsSectionPath(kSettingsSection);
 
 // The real windows, with a look at each pump and at each progress window made.
 class WatchedUserInterface : public WinUserInterface {
@@ -43,64 +46,43 @@ public:
     std::function<void()> onPump;
 };
 
-std::array<LONG, 4> PlaceOf(HWND control)
-{
-    RECT rect{};
-    GetWindowRect(control, &rect);
-    MapWindowPoints(nullptr, GetParent(control), reinterpret_cast<POINT*>(&rect), 2);
-    return {rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
-}
-
-LOGFONTW FontOf(HWND control)
-{
-    LOGFONTW font{};
-    GetObjectW(reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)), sizeof(font), &font);
-    return font;
-}
-
 class MainWindowTest : public testing::Test {
 protected:
     MainWindowTest()
     {
         Application.Initialize();
         Application.SetTitle("Vorlakin Tavelor");
-        SetupCancelled = 0;
-        SetupAbandoned = false;
-        environment.variables["APPDATA"] = kAppData;
+        ResetProcessState();
+        fakes.environment.variables["APPDATA"] = kAppData;
         for (const char* dir : {"C:\\Users", "C:\\Users\\yuki", "C:\\Users\\yuki\\AppData"})
-            files.dirs.insert(dir);
-        files.dirs.insert(kAppData);
-        payload.items["FILES"] = "FILES RCDATA \"files.txt\"\r\nINDEX RCDATA \"index.htm\"\r\nABOUT RCDATA "
+            fakes.files.dirs.insert(dir);
+        fakes.files.dirs.insert(kAppData);
+        fakes.payload.items["FILES"] = "FILES RCDATA \"files.txt\"\r\nINDEX RCDATA \"index.htm\"\r\nABOUT RCDATA "
                                  "\"about.htm\"\r\nMAGIC_MAG16 RCDATA \"magic\\mag16.gif\"\r\n";
-        payload.items["INDEX"] = "<html>start</html>";
-        payload.items["ABOUT"] = "<html>about</html>";
-        payload.items["MAGIC_MAG16"] = "GIF89a";
+        fakes.payload.items["INDEX"] = "<html>start</html>";
+        fakes.payload.items["ABOUT"] = "<html>about</html>";
+        fakes.payload.items["MAGIC_MAG16"] = "GIF89a";
     }
     ~MainWindowTest() override { Application.ProcessMessages(); }
 
     // A setup completed earlier, with the start page still on disk.
     void Installed()
     {
-        registry.keys[kSection]["SetCompleteRegular"] = RegistryValue{ValueKind::String, std::string("1\0", 2), 4};
-        files.dirs.insert(kAppData + "\\VorlakinTavelor");
-        files.dirs.insert(kAppData + "\\VorlakinTavelor\\正規版");
-        files.files[kContentDir + "index.htm"] = "<html>";
+        fakes.registry.keys[kSection]["SetCompleteRegular"] =
+            RegistryValue{ValueKind::String, std::string("1\0", 2), 4};
+        fakes.files.dirs.insert(kAppData + "\\VorlakinTavelor");
+        fakes.files.dirs.insert(kAppData + "\\VorlakinTavelor\\正規版");
+        fakes.files.files[kContentDir + "index.htm"] = "<html>";
     }
 
     int Writes() const
     {
-        return static_cast<int>(std::count_if(journal.begin(), journal.end(),
+        return static_cast<int>(std::count_if(fakes.journal.begin(), fakes.journal.end(),
                                               [](const std::string& step) { return step.rfind("write ", 0) == 0; }));
     }
 
-    Journal journal;
-    FakeEnvironment environment;
-    FakeRegistry registry;
-    FakeFileSystem files{journal};
-    FakePayload payload;
     WatchedUserInterface ui;
-    FakeShell shell{journal};
-    Platform os{environment, registry, files, payload, ui, shell};
+    FakeSystem fakes{ui};
 };
 
 struct ControlRow {
@@ -112,7 +94,7 @@ struct ControlRow {
 
 TEST_F(MainWindowTest, ControlsAreWhereTheDesignerPutThemWithTheirTexts)
 {
-    TForm1 form(os);
+    TForm1 form(fakes.os);
     const ControlRow rows[] = {
         {TForm1::kImage1, "Static", "", {1, 0, 400, 170}},
         {TForm1::kLabel1, "Static", "Vorlakin　Tavelor", {7, 178, 226, 17}},
@@ -136,22 +118,19 @@ TEST_F(MainWindowTest, ControlsAreWhereTheDesignerPutThemWithTheirTexts)
 
 TEST_F(MainWindowTest, WindowIsTheDesignersSizeCaptionAndStyleCentredOnTheScreen)
 {
-    TForm1 form(os);
+    TForm1 form(fakes.os);
     const HWND window = form.Handle();
     EXPECT_EQ(ClassOf(window), "TForm1");
     EXPECT_EQ(TextOf(window), "Vorlakin Tavelor");
     ExpectDesignersFrame(window, 402, 405);
     EXPECT_FALSE(GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_TOPMOST);
     EXPECT_EQ(GetClassLongPtrW(window, GCLP_HBRBACKGROUND), static_cast<ULONG_PTR>(COLOR_BTNFACE + 1));
-    RECT frame{};
-    GetWindowRect(window, &frame);
-    EXPECT_NEAR(frame.left + frame.right, GetSystemMetrics(SM_CXSCREEN), 1);
-    EXPECT_NEAR(frame.top + frame.bottom, GetSystemMetrics(SM_CYSCREEN), 1);
+    ExpectCentredOnTheScreen(window);
 }
 
 TEST_F(MainWindowTest, TabOrderFollowsTheGroupBoxesAndOnlyButtonsAreTabStops)
 {
-    TForm1 form(os);
+    TForm1 form(fakes.os);
     std::vector<int> order;
     std::vector<int> tabStops;
     for (HWND child = GetWindow(form.Handle(), GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
@@ -167,7 +146,7 @@ TEST_F(MainWindowTest, TabOrderFollowsTheGroupBoxesAndOnlyButtonsAreTabStops)
 
 TEST_F(MainWindowTest, FontsAreTheDesignersOnes)
 {
-    TForm1 form(os);
+    TForm1 form(fakes.os);
     for (const int id : {TForm1::kLabel2, TForm1::kGroupBox1, TForm1::kBitBtn1, TForm1::kBitBtn5}) {
         const LOGFONTW font = FontOf(GetDlgItem(form.Handle(), id));
         EXPECT_EQ(Narrow(font.lfFaceName), "ＭＳ Ｐゴシック");
@@ -193,13 +172,14 @@ class StartStates : public MainWindowTest, public testing::WithParamInterface<St
 TEST_P(StartStates, LaunchIsEnabledOnlyWhenTheGuideIsLaunchable)
 {
     if (GetParam().completed)
-        registry.keys[kSection]["SetCompleteRegular"] = RegistryValue{ValueKind::String, std::string("1\0", 2), 4};
+        fakes.registry.keys[kSection]["SetCompleteRegular"] =
+            RegistryValue{ValueKind::String, std::string("1\0", 2), 4};
     if (GetParam().startPage) {
-        files.dirs.insert(kAppData + "\\VorlakinTavelor");
-        files.dirs.insert(kAppData + "\\VorlakinTavelor\\正規版");
-        files.files[kContentDir + "index.htm"] = "<html>";
+        fakes.files.dirs.insert(kAppData + "\\VorlakinTavelor");
+        fakes.files.dirs.insert(kAppData + "\\VorlakinTavelor\\正規版");
+        fakes.files.files[kContentDir + "index.htm"] = "<html>";
     }
-    TForm1 form(os);
+    TForm1 form(fakes.os);
     EXPECT_EQ(form.BitBtn3.Enabled(), GetParam().launchable);
     EXPECT_TRUE(form.BitBtn1.Enabled());
     EXPECT_TRUE(form.BitBtn4.Enabled());
@@ -216,9 +196,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, StartStates,
 
 TEST_F(MainWindowTest, StartUpErrorIsReportedAndTheWindowIsStillMade)
 {
-    registry.refused.insert("Software\\Quirrabel");
+    fakes.registry.refused.insert("Software\\Quirrabel");
     BoxWatcher watcher({ClickOn(IDOK)});
-    TForm1 form(os);
+    TForm1 form(fakes.os);
     const auto seen = watcher.Seen();
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].caption, "Vorlakin Tavelor");
@@ -230,24 +210,24 @@ TEST_F(MainWindowTest, StartUpErrorIsReportedAndTheWindowIsStillMade)
 
 TEST_F(MainWindowTest, HelpOpensTheHelpPageBesideTheProgram)
 {
-    TForm1 form(os);
+    TForm1 form(fakes.os);
     form.BitBtn4.Click();
-    EXPECT_EQ(journal.back(), "open C:\\Games\\Guide\\Helptavelor2\\index.html");
+    EXPECT_EQ(fakes.journal.back(), "open C:\\Games\\Guide\\Helptavelor2\\index.html");
 }
 
 TEST_F(MainWindowTest, LaunchOpensTheInstalledStartPage)
 {
     Installed();
-    TForm1 form(os);
+    TForm1 form(fakes.os);
     form.BitBtn3.Click();
-    EXPECT_EQ(journal.back(), "open " + kContentDir + "index.htm");
+    EXPECT_EQ(fakes.journal.back(), "open " + kContentDir + "index.htm");
 }
 
 TEST_F(MainWindowTest, LaunchWithTheStartPageGoneSaysNothingIsSetUp)
 {
     Installed();
-    TForm1 form(os);
-    files.files.erase(kContentDir + "index.htm");
+    TForm1 form(fakes.os);
+    fakes.files.files.erase(kContentDir + "index.htm");
     BoxWatcher watcher({ClickOn(IDOK)});
     form.BitBtn3.Click();
     const auto seen = watcher.Seen();
@@ -259,7 +239,7 @@ TEST_F(MainWindowTest, LaunchWithTheStartPageGoneSaysNothingIsSetUp)
 
 TEST_F(MainWindowTest, SetupRunsWithTheProgressWindowAndEnablesLaunch)
 {
-    TForm1 form(os);
+    TForm1 form(fakes.os);
     bool progressShown = false;
     ui.onPump = [&] { progressShown = progressShown || FindWindowW(L"TForm3", nullptr) != nullptr; };
     BoxWatcher watcher({ClickOn(IDOK), ClickOn(IDNO)});
@@ -272,13 +252,13 @@ TEST_F(MainWindowTest, SetupRunsWithTheProgressWindowAndEnablesLaunch)
     EXPECT_EQ(FindWindowW(L"TForm3", nullptr), nullptr);
     EXPECT_EQ(Writes(), 3);
     EXPECT_TRUE(form.BitBtn3.Enabled());
-    EXPECT_EQ(registry.keys[kSection]["SetCompleteRegular"].text, std::string("1\0", 2));
+    EXPECT_EQ(fakes.registry.keys[kSection]["SetCompleteRegular"].text, std::string("1\0", 2));
 }
 
 TEST_F(MainWindowTest, SetupErrorIsReportedAndTheWindowStaysUsable)
 {
-    TForm1 form(os);
-    payload.items.erase("ABOUT");
+    TForm1 form(fakes.os);
+    fakes.payload.items.erase("ABOUT");
     {
         BoxWatcher watcher({ClickOn(IDOK)});
         form.BitBtn1.Click();
@@ -290,7 +270,7 @@ TEST_F(MainWindowTest, SetupErrorIsReportedAndTheWindowStaysUsable)
     EXPECT_FALSE(SetupRunning());
     EXPECT_EQ(FindWindowW(L"TForm3", nullptr), nullptr);
 
-    payload.items["ABOUT"] = "<html>about</html>";
+    fakes.payload.items["ABOUT"] = "<html>about</html>";
     BoxWatcher watcher({ClickOn(IDOK), ClickOn(IDNO)});
     form.BitBtn1.Click();
     EXPECT_EQ(watcher.Seen().size(), 2u);
@@ -299,7 +279,7 @@ TEST_F(MainWindowTest, SetupErrorIsReportedAndTheWindowStaysUsable)
 
 TEST_F(MainWindowTest, SetupClickedDuringARunStartsNoSecondRun)
 {
-    TForm1 form(os);
+    TForm1 form(fakes.os);
     PostMessageW(form.BitBtn1.Handle(), BM_CLICK, 0, 0);
     BoxWatcher watcher({ClickOn(IDOK), ClickOn(IDNO)});
     form.BitBtn1.Click();
@@ -311,13 +291,14 @@ TEST_F(MainWindowTest, SetupClickedDuringARunStartsNoSecondRun)
 TEST_F(MainWindowTest, HelpAndLaunchWorkDuringARun)
 {
     Installed();
-    TForm1 form(os);
+    TForm1 form(fakes.os);
     PostMessageW(form.BitBtn4.Handle(), BM_CLICK, 0, 0);
     PostMessageW(form.BitBtn3.Handle(), BM_CLICK, 0, 0);
     BoxWatcher watcher({ClickOn(IDOK), ClickOn(IDNO)});
     form.BitBtn1.Click();
     EXPECT_EQ(watcher.Seen().size(), 2u);
     // Both were handled after the first file, while the run went on.
+    const Journal& journal = fakes.journal;
     const auto help = std::find(journal.begin(), journal.end(), "open C:\\Games\\Guide\\Helptavelor2\\index.html");
     const auto launch = std::find(journal.begin(), journal.end(), "open " + kContentDir + "index.htm");
     const auto firstWrite = std::find(journal.begin(), journal.end(), "write " + kContentDir + "index.htm");
@@ -338,7 +319,7 @@ class ClosingDuringARun : public MainWindowTest, public testing::WithParamInterf
 
 TEST_P(ClosingDuringARun, StopsTheRunQuietlyAndClosesOnceItHasReturned)
 {
-    auto form = std::make_unique<TForm1>(os);
+    auto form = std::make_unique<TForm1>(fakes.os);
     const HWND window = form->Handle();
     std::vector<bool> aliveAtPumps;
     ui.onPump = [&] { aliveAtPumps.push_back(IsWindow(window) != FALSE); };
@@ -350,8 +331,8 @@ TEST_P(ClosingDuringARun, StopsTheRunQuietlyAndClosesOnceItHasReturned)
     EXPECT_EQ(Writes(), 1);
     EXPECT_FALSE(IsWindow(window));
     EXPECT_EQ(FindWindowW(L"TForm3", nullptr), nullptr);
-    EXPECT_EQ(registry.keys[kSection].count("SetCompleteRegular"), 1u);
-    EXPECT_EQ(registry.keys[kSection]["SetCompleteRegular"].text, std::string("0\0", 2));
+    EXPECT_EQ(fakes.registry.keys[kSection].count("SetCompleteRegular"), 1u);
+    EXPECT_EQ(fakes.registry.keys[kSection]["SetCompleteRegular"].text, std::string("0\0", 2));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -363,7 +344,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(MainWindowTest, ExitClosesTheWindow)
 {
-    TForm1 form(os);
+    TForm1 form(fakes.os);
     const HWND window = form.Handle();
     form.BitBtn5.Click();
     EXPECT_FALSE(IsWindow(window));
@@ -371,7 +352,7 @@ TEST_F(MainWindowTest, ExitClosesTheWindow)
 
 TEST_F(MainWindowTest, EscActsAsExit)
 {
-    TForm1 form(os);
+    TForm1 form(fakes.os);
     const HWND window = form.Handle();
     form.Show();
     SetForegroundWindow(window);

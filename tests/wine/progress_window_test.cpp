@@ -9,26 +9,18 @@
 #include "platform/app_error.h"
 #include "platform/win/application.h"
 #include "platform/win/user_interface_win.h"
+#include "tests/harness/window_probe.h"
 #include "tests/wine/box_watcher.h"
+#include "tests/wine/designers_frame.h"
 
 namespace {
-
-// A control's place within its parent's client area: left, top, width, height.
-std::array<LONG, 4> PlaceOf(HWND control)
-{
-    RECT rect{};
-    GetWindowRect(control, &rect);
-    MapWindowPoints(nullptr, GetParent(control), reinterpret_cast<POINT*>(&rect), 2);
-    return {rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
-}
 
 class ProgressWindowTest : public testing::Test {
 protected:
     void SetUp() override
     {
         Application.Initialize();
-        SetupCancelled = 0;
-        SetupAbandoned = false;
+        ResetProcessState();
     }
 
     std::pair<int, int> Range() const
@@ -49,11 +41,7 @@ TEST_F(ProgressWindowTest, WindowIsTheDesignersSizeCaptionAndStyle)
     ExpectDesignersFrame(window, 288, 79);
     EXPECT_TRUE(GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_TOPMOST);
     EXPECT_FALSE(IsWindowVisible(window));  // until the run shows it
-
-    RECT frame{};
-    GetWindowRect(window, &frame);
-    EXPECT_NEAR(frame.left + frame.right, GetSystemMetrics(SM_CXSCREEN), 1);
-    EXPECT_NEAR(frame.top + frame.bottom, GetSystemMetrics(SM_CYSCREEN), 1);
+    ExpectCentredOnTheScreen(window);
 }
 
 TEST_F(ProgressWindowTest, ControlsAreWhereTheDesignerPutThem)

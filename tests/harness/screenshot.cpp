@@ -1,7 +1,10 @@
 // Screen capture through the screen's device context into a DIB, written as a bottom-up 24-bit BMP.
-#include "tests/e2e/screenshot.h"
+#include "tests/harness/screenshot.h"
 
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "platform/win/text.h"
 #include "platform/win/gdi_objects.h"
@@ -147,4 +150,35 @@ ScreenPicture CaptureWhileShown(HWND window, std::chrono::milliseconds patience)
         },
         patience, std::chrono::milliseconds(20));
     return kept;
+}
+
+Screenshots::Screenshots(std::string folder, std::string series) : folder_(std::move(folder)), series_(std::move(series))
+{
+}
+
+void Screenshots::Settled(HWND window, const std::string& what)
+{
+    if (!folder_.empty())
+        Save(CaptureSettled(window, std::chrono::seconds(2)), what);
+}
+
+void Screenshots::WhileShown(HWND window, const std::string& what)
+{
+    if (!folder_.empty())
+        Save(CaptureWhileShown(window, std::chrono::milliseconds(500)), what);
+}
+
+void Screenshots::Save(const ScreenPicture& picture, const std::string& what)
+{
+    std::error_code ignored;
+    std::filesystem::create_directories(std::filesystem::path(Widen(folder_)), ignored);
+    std::string name = what;
+    if (!series_.empty()) {
+        char number[8];
+        std::snprintf(number, sizeof number, "%02d", ++taken_);
+        name = series_ + "-" + number + "-" + what;
+    }
+    const std::string path = folder_ + "\\" + name + ".bmp";
+    if (!SaveBitmap(picture, path))
+        std::fprintf(stderr, "screenshot %s not written\n", path.c_str());
 }

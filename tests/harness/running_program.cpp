@@ -1,5 +1,5 @@
 // Starting, watching and ending the program under test.
-#include "tests/e2e/program.h"
+#include "tests/harness/running_program.h"
 
 #include <stdexcept>
 

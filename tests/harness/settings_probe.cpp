@@ -1,5 +1,5 @@
 // Registry reads and writes of the settings section, straight through the W functions.
-#include "tests/e2e/settings_probe.h"
+#include "tests/harness/settings_probe.h"
 
 #include <windows.h>
 
@@ -33,7 +33,7 @@ bool SettingsSectionExists()
     return RegOpenKeyExW(HKEY_CURRENT_USER, kSectionKey, 0, KEY_READ, section.put()) == ERROR_SUCCESS;
 }
 
-std::optional<std::string> ReadSetting(const std::string& name)
+std::optional<std::pair<DWORD, std::wstring>> StoredSetting(const std::string& name)
 {
     Key section;
     if (RegOpenKeyExW(HKEY_CURRENT_USER, kSectionKey, 0, KEY_READ, section.put()) != ERROR_SUCCESS)
@@ -43,13 +43,21 @@ std::optional<std::string> ReadSetting(const std::string& name)
     DWORD size = 0;
     if (RegQueryValueExW(section.get(), valueName.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS)
         return std::nullopt;
-    if (type != REG_SZ)
-        return "(type " + std::to_string(type) + ")";
     std::vector<wchar_t> data(size / sizeof(wchar_t) + 1, L'\0');
     if (RegQueryValueExW(section.get(), valueName.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(data.data()),
                          &size) != ERROR_SUCCESS)
         return std::nullopt;
-    std::wstring text(data.data(), size / sizeof(wchar_t));
+    return std::make_pair(type, std::wstring(data.data(), size / sizeof(wchar_t)));
+}
+
+std::optional<std::string> ReadSetting(const std::string& name)
+{
+    std::optional<std::pair<DWORD, std::wstring>> stored = StoredSetting(name);
+    if (!stored)
+        return std::nullopt;
+    auto& [type, text] = *stored;
+    if (type != REG_SZ)
+        return "(type " + std::to_string(type) + ")";
     if (!text.empty() && text.back() == L'\0')
         text.pop_back();
     return Narrow(text);

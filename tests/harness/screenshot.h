@@ -35,3 +35,26 @@ ScreenPicture CaptureSettled(HWND window, std::chrono::milliseconds patience);
 ScreenPicture CaptureWhileShown(HWND window, std::chrono::milliseconds patience);
 // Writes the picture to path, a Windows path whose folder exists. Returns false when it cannot.
 bool SaveBitmap(const ScreenPicture& picture, const std::string& path);
+
+// Where a driver's screenshots go: nowhere, or BMP files in a folder, each named after what it shows, "what.bmp",
+// or within a series "series-01-what.bmp", numbered in the order taken.
+class Screenshots {
+public:
+    // Takes none.
+    Screenshots() = default;
+    // folder is a Windows path, made when missing.
+    Screenshots(std::string folder, std::string series);
+
+    // The window (the whole screen for null) once it has drawn itself, within two seconds.
+    void Settled(HWND window, const std::string& what);
+    // A window that may go at any moment (the progress window of a fast run): the last picture taken while it was
+    // still on screen, within half a second.
+    void WhileShown(HWND window, const std::string& what);
+
+private:
+    void Save(const ScreenPicture& picture, const std::string& what);
+
+    std::string folder_;
+    std::string series_;
+    int taken_ = 0;
+};
