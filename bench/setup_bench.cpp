@@ -70,7 +70,9 @@ std::vector<Copy> PlanCopies(Payload& payload, std::size_t& totalBytes)
     return copies;
 }
 
-void WriteBare(const std::wstring& root, const std::vector<Copy>& copies)
+// The files written from the mapped bytes and their folders made, nothing else; afterEach runs after every file.
+template <typename AfterEach>
+void WriteAll(const std::wstring& root, const std::vector<Copy>& copies, AfterEach afterEach)
 {
     CreateDirectoryW(root.c_str(), nullptr);
     for (const Copy& copy : copies) {
@@ -83,11 +85,17 @@ void WriteBare(const std::wstring& root, const std::vector<Copy>& copies)
             std::fprintf(stderr, "bare write failed: %s\n", Narrow(root + copy.path).c_str());
             std::exit(1);
         }
+        afterEach();
     }
 }
 
+void WriteBare(const std::wstring& root, const std::vector<Copy>& copies)
+{
+    WriteAll(root, copies, [] {});
+}
+
 // The least a run with a progress window and a Cancel button can cost: the bare loop, plus a plain window with a
-// progress bar made, shown and destroyed, plus one drain of the message queue after every file. What the program
+// progress bar made, shown and destroyed, plus one look at the message queue after every file. What the program
 // does beyond this is its own overhead.
 void WriteFloor(const std::wstring& root, const std::vector<Copy>& copies)
 {
@@ -98,23 +106,13 @@ void WriteFloor(const std::wstring& root, const std::vector<Copy>& copies)
     SendMessageW(bar, PBM_SETRANGE32, 0, static_cast<LPARAM>(copies.size()));
     ShowWindow(window, SW_SHOW);
     UpdateWindow(window);
-    CreateDirectoryW(root.c_str(), nullptr);
-    for (const Copy& copy : copies) {
-        if (!copy.folder.empty())
-            CreateDirectoryW((root + copy.folder).c_str(), nullptr);
-        const UniqueFile file(CreateFileW((root + copy.path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                          FILE_ATTRIBUTE_NORMAL, nullptr));
-        DWORD written = 0;
-        if (!file || !WriteFile(file.get(), copy.bytes.data(), static_cast<DWORD>(copy.bytes.size()), &written, nullptr)) {
-            std::fprintf(stderr, "floor write failed: %s\n", Narrow(root + copy.path).c_str());
-            std::exit(1);
-        }
+    WriteAll(root, copies, [] {
         // The cheapest pump that still sees a click: ask whether anything waits, drain only then.
         MSG message;
         if (HIWORD(GetQueueStatus(QS_ALLINPUT)) != 0)
             while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
                 DispatchMessageW(&message);
-    }
+    });
     DestroyWindow(window);
 }
 
