@@ -134,6 +134,41 @@ private:
     HWND answered_ = nullptr;
 };
 
+// Wine's settings for this walk, taken out of the shared prefix again on every way out, so that later tests run the
+// program with Wine's usual DLLs and without the relay channel's list.
+class WineSettings {
+public:
+    WineSettings(const std::wstring& planted)
+    {
+        for (size_t start = 0; start < planted.size();) {
+            const size_t end = std::min(planted.find(L',', start), planted.size());
+            Set(kOverrides, planted.substr(start, end - start), L"native,builtin");
+            start = end + 1;
+        }
+        // The relay channel shows only the calls named here: the restriction, and nothing else.
+        Set(kDebug, L"RelayInclude", L"SetDefaultDllDirectories;SetDllDirectoryW");
+    }
+    WineSettings(const WineSettings&) = delete;
+    WineSettings& operator=(const WineSettings&) = delete;
+    ~WineSettings()
+    {
+        RegDeleteTreeW(HKEY_CURRENT_USER, kProgramDefaults);
+        RegDeleteKeyValueW(HKEY_CURRENT_USER, kDebug, L"RelayInclude");
+    }
+
+private:
+    static constexpr const wchar_t* kProgramDefaults = L"Software\\Wine\\AppDefaults\\Tavelor2.exe";
+    static constexpr const wchar_t* kOverrides = L"Software\\Wine\\AppDefaults\\Tavelor2.exe\\DllOverrides";
+    static constexpr const wchar_t* kDebug = L"Software\\Wine\\Debug";
+
+    static void Set(const wchar_t* key, const std::wstring& name, const std::wstring& value)
+    {
+        if (RegSetKeyValueW(HKEY_CURRENT_USER, key, name.c_str(), REG_SZ, value.c_str(),
+                            static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t))) != ERROR_SUCCESS)
+            throw std::runtime_error("cannot set Wine's " + Narrow(name));
+    }
+};
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv)
@@ -147,23 +182,9 @@ int wmain(int argc, wchar_t** argv)
     try {
         // Wine's per-program settings: for Tavelor2.exe alone, a DLL of these names is taken from the program's
         // folder before Wine's own, as Windows does for a DLL that it does not keep in the system folder.
-        const std::wstring planted = argv[4];
-        for (size_t start = 0; start < planted.size();) {
-            const size_t end = std::min(planted.find(L',', start), planted.size());
-            const std::wstring name = planted.substr(start, end - start);
-            const wchar_t order[] = L"native,builtin";
-            if (RegSetKeyValueW(HKEY_CURRENT_USER, L"Software\\Wine\\AppDefaults\\Tavelor2.exe\\DllOverrides",
-                                name.c_str(), REG_SZ, order, sizeof(order)) != ERROR_SUCCESS)
-                throw std::runtime_error("cannot set Wine's DLL override for " + Narrow(name));
-            start = end + 1;
-        }
+        const WineSettings settings(argv[4]);
         // Read by Wine in the new process only: this one runs without the trace.
         SetEnvironmentVariableW(L"WINEDEBUG", argv[3]);
-        // The relay channel shows only the calls named here: the restriction, and nothing else.
-        const wchar_t relayed[] = L"SetDefaultDllDirectories;SetDllDirectoryW";
-        if (RegSetKeyValueW(HKEY_CURRENT_USER, L"Software\\Wine\\Debug", L"RelayInclude", REG_SZ, relayed,
-                            sizeof(relayed)) != ERROR_SUCCESS)
-            throw std::runtime_error("cannot set Wine's RelayInclude");
         CreateDirectoryW(Widen(appData).c_str(), nullptr);
         const std::string folder = program.substr(0, program.find_last_of('\\'));
         RunningProgram running(program, appData, folder);
