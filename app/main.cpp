@@ -5,6 +5,7 @@
 #include "installer/Unit3.h"
 #include "platform/platform.h"
 #include "platform/win/application.h"
+#include "platform/win/dll_search.h"
 #include "platform/win/environment_win.h"
 #include "platform/win/file_system_win.h"
 #include "platform/win/payload_win.h"
@@ -12,10 +13,12 @@
 #include "platform/win/shell_win.h"
 #include "platform/win/user_interface_win.h"
 
-// The command line is not read. The title comes first, so that even an error before the main window exists is
-// reported in a box captioned with it.
+// The command line is not read. The DLL search is restricted before anything else, so that no DLL the program brings
+// in comes from its folder. The title comes next, so that even an error before the main window exists is reported
+// in a box captioned with it.
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
 {
+    RestrictDllSearch();
     Application.SetTitle("Vorlakin Tavelor");
     return Application.Execute([] {
         WinEnvironment environment;

@@ -34,15 +34,9 @@ def entry_names(folder, names):
     return sorted(set(entries), key=lambda e: e.encode("utf-8"))
 
 
-def main():
-    if len(sys.argv) < 4:
-        sys.exit("usage: make_zip.py OUTPUT.zip FOLDER NAME...")
-    output, folder, names = sys.argv[1], sys.argv[2], sys.argv[3:]
-    epoch = os.environ.get("SOURCE_DATE_EPOCH")
-    if not epoch or not epoch.isdigit():
-        sys.exit("make_zip: SOURCE_DATE_EPOCH must hold the time stamp of the entries (seconds since 1970)")
+def write_zip(output, folder, names, epoch):
+    """The zip of the names under folder, every entry stamped with epoch (seconds since 1970)."""
     stamp = max(time.gmtime(int(epoch))[:6], ZIP_EARLIEST)
-
     partial = output + ".partial"
     with zipfile.ZipFile(partial, "w") as archive:
         for name in entry_names(folder, names):
@@ -57,6 +51,16 @@ def main():
                 with open(os.path.join(folder, name), "rb") as f:
                     archive.writestr(info, f.read(), compresslevel=9)
     os.replace(partial, output)
+
+
+def main():
+    if len(sys.argv) < 4:
+        sys.exit("usage: make_zip.py OUTPUT.zip FOLDER NAME...")
+    output, folder, names = sys.argv[1], sys.argv[2], sys.argv[3:]
+    epoch = os.environ.get("SOURCE_DATE_EPOCH")
+    if not epoch or not epoch.isdigit():
+        sys.exit("make_zip: SOURCE_DATE_EPOCH must hold the time stamp of the entries (seconds since 1970)")
+    write_zip(output, folder, names, epoch)
 
 
 if __name__ == "__main__":

@@ -3,6 +3,7 @@
 
 #include <commctrl.h>
 
+#include "platform/win/system_function.h"
 #include "platform/win/text.h"
 
 TApplication Application;
@@ -42,8 +43,12 @@ void Dispatch(MSG& message)
 
 void TApplication::Initialize()
 {
+    // Bound here rather than imported: an import would load the common controls, and the DLLs they ask for by
+    // name, before the program's first line restricts where DLLs may come from.
+    const auto initCommonControlsEx =
+        SystemFunction<decltype(InitCommonControlsEx)>(L"comctl32.dll", "InitCommonControlsEx");
     INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES};
-    InitCommonControlsEx(&controls);
+    initCommonControlsEx(&controls);
 }
 
 void TApplication::MainWindowDestroyed()

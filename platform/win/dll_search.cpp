@@ -1,0 +1,87 @@
+// The DLL search of the process and the program's own DLL loads.
+#include "platform/win/dll_search.h"
+
+#include <map>
+#include <string>
+#include <wctype.h>
+
+#include "platform/win/unique_handle.h"
+
+namespace {
+
+using UniqueLibrary = UniqueHandle<HMODULE, FreeLibrary>;
+
+// Names that a system DLL asks for by name and that Windows does not keep in its list of known DLLs, so that the
+// program's folder would be searched for them first: taken from the system folder before anyone asks, on a Windows
+// that cannot restrict the search. The ones the common controls and the shell bring in, and the ones the loader of
+// such a Windows looks up for every program.
+constexpr const wchar_t* kDependencies[] = {
+    L"uxtheme.dll", L"dwmapi.dll", L"version.dll", L"cryptbase.dll", L"propsys.dll",
+    L"profapi.dll", L"userenv.dll", L"apphelp.dll", L"oleacc.dll",
+};
+
+std::wstring Lower(std::wstring text)
+{
+    for (wchar_t& c : text)
+        c = static_cast<wchar_t>(towlower(c));
+    return text;
+}
+
+// The library's full path in the system folder, so that no copy in the program's folder or the current one is
+// loaded whatever the search order.
+std::wstring SystemFolderPath(const wchar_t* library)
+{
+    std::wstring folder(MAX_PATH, L'\0');
+    const UINT length = GetSystemDirectoryW(folder.data(), static_cast<UINT>(folder.size()));
+    folder.resize(length < folder.size() ? length : 0);
+    return folder + L"\\" + library;
+}
+
+// Whether RestrictDllSearch could restrict the search, and LoadLibraryExW therefore knows the flag below.
+bool searchRestricted = false;
+
+HMODULE Load(const std::wstring& name)
+{
+    // The common controls are the one side-by-side library: the manifest asks for version 6, which lives in the
+    // Windows folder's component store, and the activation context maps the bare name to it before any folder is
+    // searched (a full path would bypass that and give version 5). Every other library by its full path.
+    const std::wstring file = name == L"comctl32.dll" ? name : SystemFolderPath(name.c_str());
+    // The flag once more on each load, for the DLLs this one imports: the default directories alone should cover
+    // them, but a loader that resolves a library's imports by the old search order (Wine's does) would look in the
+    // program's folder first.
+    return searchRestricted ? LoadLibraryExW(file.c_str(), nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32)
+                            : LoadLibraryW(file.c_str());
+}
+
+}  // namespace
+
+void RestrictDllSearch()
+{
+    // Windows 8 on, and Vista and 7 with their 2011 update (KB2533623), have SetDefaultDllDirectories; it is looked
+    // up rather than imported so that the program still starts without it. The load configuration cannot say the
+    // same for the static imports: the linker (binutils 2.40) writes no load configuration directory, so every
+    // static import is one that Windows always takes from the system folder.
+    using SetDefaultDllDirectoriesFunction = BOOL(WINAPI*)(DWORD);
+    const auto setDefaultDllDirectories = reinterpret_cast<SetDefaultDllDirectoriesFunction>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "SetDefaultDllDirectories")));
+    searchRestricted =
+        setDefaultDllDirectories != nullptr && setDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
+    if (searchRestricted)
+        return;
+    // The older equivalent: the current folder out of the search, and the libraries that system DLLs ask for by
+    // name loaded by their full path first, so that a later request finds them loaded. One that this Windows does
+    // not have is skipped: none of its libraries asks for it.
+    SetDllDirectoryW(L"");
+    for (const wchar_t* dependency : kDependencies)
+        SystemLibrary(dependency);
+}
+
+HMODULE SystemLibrary(const wchar_t* name)
+{
+    static std::map<std::wstring, UniqueLibrary> loaded;
+    const std::wstring key = Lower(name);
+    UniqueLibrary& module = loaded[key];
+    if (!module)
+        module.reset(Load(key));
+    return module.get();
+}

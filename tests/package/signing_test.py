@@ -1,0 +1,172 @@
+#!/usr/bin/python3
+# The signed release, made by tools/make_release.py from a built program with a throwaway authority's certificate
+# (throwaway_ca.py), and checked by tools/verify_release.py:
+#   - it verifies against the authority; the signer, the description and the signing time (the commit's) are as
+#     given; a second packaging gives the same bytes; the password shows nowhere;
+#   - a byte changed in the guide inside the signed program, and a signature copied from this build onto another
+#     build's program, each fail verification naming the program; so does an unsigned release;
+#   - each unusable certificate stops the release with a message naming the variable and the problem, and leaves
+#     neither zip nor SHA256SUMS in the output folder (not even an earlier run's).
+#     signing_test.py PROGRAM.exe OTHER_PROGRAM.exe HELP_FOLDER PAYLOAD_FOLDER WORK_FOLDER
+# PAYLOAD_FOLDER: the guide embedded in the program; the largest picture's bytes are found there and one is changed.
+import datetime
+import filecmp
+import os
+import pathlib
+import shutil
+import subprocess
+import sys
+import zipfile
+
+TOOLS = pathlib.Path(__file__).resolve().parents[2] / "tools"
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
+import throwaway_ca  # noqa: E402
+
+EPOCH = 1797348280  # 2026-12-15 15:24:40 UTC, standing in for the commit's time
+ZIP = "Tavelor2-1.0.0-win32.zip"
+URL = "https://quirrabel.example/tavelor"
+
+failures = []
+
+
+def check(condition, what):
+    print(("ok   " if condition else "FAIL ") + what)
+    if not condition:
+        failures.append(what)
+
+
+def release(program_folder, output, environment):
+    env = {k: v for k, v in os.environ.items() if not k.startswith("TAVELOR_SIGN_")}
+    env.update(environment)
+    return subprocess.run([sys.executable, str(TOOLS / "make_release.py"), "--program-folder", str(program_folder),
+                           "--output", str(output), "--zip-name", ZIP, "--epoch", str(EPOCH)],
+                          env=env, capture_output=True, text=True)
+
+
+def verify(zip_path, ca=None):
+    arguments = [sys.executable, str(TOOLS / "verify_release.py")] + (["--ca", ca] if ca else []) + [str(zip_path)]
+    return subprocess.run(arguments, capture_output=True, text=True)
+
+
+def repackage(folder, program_bytes, help_folder, output):
+    """A release of the given program bytes, its checksum correct, so that only the signature can catch a change."""
+    contents = folder / "contents"
+    shutil.rmtree(contents, ignore_errors=True)
+    shutil.copytree(help_folder, contents / "Helptavelor2")
+    (contents / "Tavelor2.exe").write_bytes(program_bytes)
+    sys.path.insert(0, str(TOOLS))
+    import make_zip
+    import make_release
+    output.mkdir(parents=True, exist_ok=True)
+    make_zip.write_zip(str(output / ZIP), str(contents), ["Tavelor2.exe", "Helptavelor2"], EPOCH)
+    (output / "SHA256SUMS").write_text(f"{make_release.sha256_of(output / ZIP)}  {ZIP}\n")
+    return output / ZIP
+
+
+def main():
+    if len(sys.argv) != 6:
+        sys.exit("usage: signing_test.py PROGRAM.exe OTHER_PROGRAM.exe HELP_FOLDER PAYLOAD_FOLDER WORK_FOLDER")
+    program, other_program, help_folder, payload, work = map(pathlib.Path, sys.argv[1:])
+    picture = max(payload.rglob("*.jpg"), key=lambda path: (path.stat().st_size, str(path)))
+    shutil.rmtree(work, ignore_errors=True)
+    work.mkdir(parents=True)
+    made = throwaway_ca.make(str(work / "ca"))
+    folder = work / "program"
+    folder.mkdir()
+    shutil.copyfile(program, folder / "Tavelor2.exe")
+    shutil.copytree(help_folder, folder / "Helptavelor2")
+    signing = {"TAVELOR_SIGN_PFX": made["signer"], "TAVELOR_SIGN_PASSWORD_FILE": made["password"],
+               "TAVELOR_SIGN_URL": URL}
+
+    # A signed release, twice.
+    first = release(folder, work / "first", signing)
+    check(first.returncode == 0, f"a signed release is made ({first.stderr.strip()})")
+    second = release(folder, work / "second", signing)
+    check(second.returncode == 0 and filecmp.cmp(work / "first" / ZIP, work / "second" / ZIP, shallow=False)
+          and filecmp.cmp(work / "first" / "SHA256SUMS", work / "second" / "SHA256SUMS", shallow=False),
+          "a second packaging with the same certificate gives the same zip and SHA256SUMS")
+    check(throwaway_ca.PASSWORD not in first.stdout + first.stderr, "the password is not printed")
+    check(sorted(os.listdir(work / "first")) == sorted([ZIP, "SHA256SUMS"]), "the output folder holds the release alone")
+    with zipfile.ZipFile(work / "first" / ZIP) as archive:
+        signed = archive.read("Tavelor2.exe")
+    check(signed != program.read_bytes() and signed.startswith(program.read_bytes()[:64]),
+          "the program in the zip is the signed one")
+
+    good = verify(work / "first" / ZIP, made["ca"])
+    print(good.stdout + good.stderr)
+    check(good.returncode == 0 and "leads to the authority" in good.stdout,
+          "the signed release verifies against the authority")
+    signing_time = datetime.datetime.fromtimestamp(EPOCH, datetime.timezone.utc).strftime("%b %e %H:%M:%S %Y GMT")
+    check(f"signed by /CN={throwaway_ca.SIGNER}/O=Quirrabel" in good.stdout, "the signer is the certificate's")
+    check(f"on {signing_time}," in good.stdout, f"the signing time is the commit's ({signing_time})")
+    check(f'as "Vorlakin Tavelor" {URL}' in good.stdout, "the description is the program's name and the URL")
+    unchecked = verify(work / "first" / ZIP)
+    check(unchecked.returncode == 0 and "authority was not checked" in unchecked.stdout
+          and throwaway_ca.SIGNER in unchecked.stdout, "without an authority, the signer is reported")
+
+    # Tampering.
+    guide = picture.read_bytes()[:4096]
+    where = signed.find(guide)
+    check(where > 0, f"the guide's {picture.name} is found inside the program")
+    changed = bytearray(signed)
+    changed[where + 100] ^= 0xFF
+    tampered = verify(repackage(work / "tampered", bytes(changed), help_folder, work / "tampered" / "out"),
+                      made["ca"])
+    print(tampered.stderr.strip())
+    check(tampered.returncode == 1 and "Tavelor2.exe has been changed since it was signed" in tampered.stderr,
+          "one byte changed in the guide inside the signed program fails verification, naming the program")
+    (work / "signed.exe").write_bytes(signed)
+    subprocess.run(["osslsigncode", "extract-signature", "-in", work / "signed.exe", "-out", work / "signature.p7"],
+                   check=True, capture_output=True)
+    subprocess.run(["osslsigncode", "attach-signature", "-sigin", work / "signature.p7", "-in", other_program,
+                    "-out", work / "other-signed.exe"], capture_output=True)
+    copied = verify(repackage(work / "copied", (work / "other-signed.exe").read_bytes(), help_folder,
+                              work / "copied" / "out"), made["ca"])
+    print(copied.stderr.strip())
+    check(copied.returncode == 1 and "Tavelor2.exe has been changed since it was signed" in copied.stderr,
+          "a signature copied onto another build's program fails verification, naming the program")
+
+    # Unsigned.
+    unsigned = release(folder, work / "unsigned", {})
+    check(unsigned.returncode == 0 and unsigned.stdout.count("\n") == 1 and "not signed" in unsigned.stdout,
+          "without a certificate the release is made unsigned, and one line says so")
+    refused = verify(work / "unsigned" / ZIP, made["ca"])
+    check(refused.returncode == 1 and "Tavelor2.exe is not signed" in refused.stderr,
+          "verifying an unsigned release fails, naming the program")
+
+    # Certificates that cannot be used.
+    (work / "wrong-password.txt").write_text("not-the-password\n")
+    (work / "not-a-pfx.p12").write_bytes(b"-----BEGIN NOTHING-----\n")
+    unreadable = work / "unreadable.p12"
+    shutil.copyfile(made["signer"], unreadable)
+    os.chmod(unreadable, 0)
+    if os.geteuid() == 0:
+        unreadable = pathlib.Path("/proc/self/mem")  # root reads any file; this one refuses every reader
+    cases = [
+        ({"TAVELOR_SIGN_PFX": str(work / "missing.p12")}, "TAVELOR_SIGN_PFX: no such file"),
+        ({"TAVELOR_SIGN_PFX": str(unreadable)}, "TAVELOR_SIGN_PFX: cannot read"),
+        ({"TAVELOR_SIGN_PFX": str(work / "not-a-pfx.p12")}, "TAVELOR_SIGN_PFX: not a PKCS#12 file"),
+        ({"TAVELOR_SIGN_PASSWORD_FILE": str(work / "missing.txt")}, "TAVELOR_SIGN_PASSWORD_FILE: no such file"),
+        ({"TAVELOR_SIGN_PASSWORD_FILE": str(work / "wrong-password.txt")},
+         "TAVELOR_SIGN_PASSWORD_FILE: the password it holds does not open TAVELOR_SIGN_PFX"),
+        ({"TAVELOR_SIGN_PFX": made["web_server"]}, "is not for code signing (its extended key usage: TLS Web Server"),
+        ({"TAVELOR_SIGN_PFX": made["expired"]}, "expired on 2021-01-01. Windows refuses"),
+    ]
+    for change, message in cases:
+        output = work / "refused"
+        shutil.copytree(work / "first", output, dirs_exist_ok=True)  # an earlier release, which must go too
+        result = release(folder, output, {**signing, **change})
+        said = result.stdout + result.stderr
+        check(result.returncode == 1 and message in result.stderr and "no release was made" in result.stderr
+              and throwaway_ca.PASSWORD not in said and not os.listdir(output),
+              f"{message}: refused with its message, no zip and no SHA256SUMS left ({result.stderr.strip()})")
+        shutil.rmtree(output)
+
+    if failures:
+        print(f"{len(failures)} check(s) failed")
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
