@@ -20,7 +20,7 @@ constexpr Bounds GroupBox2{5, 288, 396, 81};
 constexpr Bounds BitBtn3{GroupBox2.left + 8, GroupBox2.top + 16, 380, 25};
 constexpr Bounds BitBtn4{224, 376, 85, 25};
 constexpr Bounds BitBtn5{314, 376, 85, 25};
-constexpr FontSpec Label1Font{19, true};
+constexpr FontDesign Label1Font{19, true};
 constexpr int HelpGlyph = 16;
 }  // namespace design
 

@@ -26,7 +26,7 @@ void Control::CreateChild(Window& parent, const wchar_t* className, const std::s
     SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(parent.Font(font_)), FALSE);
 }
 
-void Control::SetFont(FontSpec font)
+void Control::SetFont(FontDesign font)
 {
     font_ = font;
     SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(parent_->Font(font_)), TRUE);

@@ -21,7 +21,7 @@ public:
     void SetEnabled(bool enabled) { EnableWindow(hwnd_, enabled ? TRUE : FALSE); }
     bool Enabled() const { return IsWindowEnabled(hwnd_) != FALSE; }
     // The designer's font for this control instead of the window's 12-pixel one.
-    void SetFont(FontSpec font);
+    void SetFont(FontDesign font);
     // Moved to the designer's place and given its font, both at the parent's DPI now.
     void Place();
 
@@ -35,7 +35,7 @@ private:
     HWND hwnd_ = nullptr;
     Window* parent_ = nullptr;
     Bounds design_{};
-    FontSpec font_;
+    FontDesign font_;
 };
 
 // A push button, optionally showing a glyph left of its text.

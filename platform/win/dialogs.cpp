@@ -96,8 +96,8 @@ void Restyle(HWND dialog, ConfirmationLook& look, UINT dpi)
 }
 
 // Margins and buttons in dialog units of the program's font at the DPI, text wrapped at half the screen's width, the
-// icon left of the text, the buttons centred below. Returns the frame's size.
-SIZE LayOut(HWND dialog, HFONT formFont, UINT dpi)
+// icon left of the text, the buttons centred below. Returns the dialog's frame, centred on the screen.
+RECT LayOut(HWND dialog, HFONT formFont, UINT dpi)
 {
     const HWND icon = GetDlgItem(dialog, kConfirmationIconId);
     const HWND text = GetDlgItem(dialog, kConfirmationTextId);
@@ -140,28 +140,20 @@ SIZE LayOut(HWND dialog, HFONT formFont, UINT dpi)
         x += buttonWidth + buttonSpacing;
     }
 
-    const RECT frame = CentredFrame(clientWidth, clientHeight, static_cast<DWORD>(GetWindowLongPtrW(dialog, GWL_STYLE)),
-                                    static_cast<DWORD>(GetWindowLongPtrW(dialog, GWL_EXSTYLE)), dpi);
-    return {frame.right - frame.left, frame.bottom - frame.top};
+    return CentredFrame(clientWidth, clientHeight, static_cast<DWORD>(GetWindowLongPtrW(dialog, GWL_STYLE)),
+                        static_cast<DWORD>(GetWindowLongPtrW(dialog, GWL_EXSTYLE)), dpi);
 }
 
-// Laid out at the dialog's DPI and centred on the screen.
-void LayOutCentred(HWND dialog, ConfirmationLook& look)
-{
-    const UINT dpi = DpiOfWindow(dialog);
-    Restyle(dialog, look, dpi);
-    const SIZE size = LayOut(dialog, look.font.get(), dpi);
-    MoveWindow(dialog, (GetSystemMetrics(SM_CXSCREEN) - size.cx) / 2, (GetSystemMetrics(SM_CYSCREEN) - size.cy) / 2,
-               size.cx, size.cy, FALSE);
-}
-
-// Moved to a screen of another DPI: laid out at it, where Windows suggests. Handled here, so that the dialog
-// manager does not scale the pixel layout a second time.
-void FollowDpi(HWND dialog, ConfirmationLook& look, UINT dpi, const RECT& suggested)
+// Styled and laid out at the DPI; centred on the screen, or with its corner where Windows suggests after a move to a
+// screen of another DPI.
+void LayOutAt(HWND dialog, ConfirmationLook& look, UINT dpi, const RECT* suggested = nullptr)
 {
     Restyle(dialog, look, dpi);
-    const SIZE size = LayOut(dialog, look.font.get(), dpi);
-    MoveWindow(dialog, suggested.left, suggested.top, size.cx, size.cy, TRUE);
+    RECT frame = LayOut(dialog, look.font.get(), dpi);
+    if (suggested != nullptr)
+        OffsetRect(&frame, suggested->left - frame.left, suggested->top - frame.top);
+    MoveWindow(dialog, frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top,
+               suggested != nullptr);
 }
 
 INT_PTR CALLBACK ConfirmationProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) noexcept
@@ -170,13 +162,14 @@ INT_PTR CALLBACK ConfirmationProc(HWND dialog, UINT message, WPARAM wParam, LPAR
     switch (message) {
     case WM_INITDIALOG:
         SetWindowLongPtrW(dialog, DWLP_USER, lParam);
-        LayOutCentred(dialog, *reinterpret_cast<ConfirmationLook*>(lParam));
+        LayOutAt(dialog, *reinterpret_cast<ConfirmationLook*>(lParam), DpiOfWindow(dialog));
         SetFocus(GetDlgItem(dialog, IDYES));
         return FALSE;  // the focus is set
     case WM_DPICHANGED:
+        // Handled here, so that the dialog manager does not scale the pixel layout a second time.
         if (look == nullptr)
             return FALSE;
-        FollowDpi(dialog, *look, LOWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+        LayOutAt(dialog, *look, LOWORD(wParam), reinterpret_cast<const RECT*>(lParam));
         return TRUE;
     case WM_COMMAND:
         switch (LOWORD(wParam)) {

@@ -55,10 +55,10 @@ UniqueIcon ProgramIcon(int size)
 
 }  // namespace
 
-UniqueFont CreateFormFont(FontSpec spec, UINT dpi)
+UniqueFont CreateFormFont(FontDesign design, UINT dpi)
 {
     // A negative height asks for the character height, as the window designer's pixel sizes mean.
-    return UniqueFont(CreateFontW(-ScaleToDpi(spec.height, dpi), 0, 0, 0, FW_NORMAL, spec.italic ? TRUE : FALSE,
+    return UniqueFont(CreateFontW(-ScaleToDpi(design.height, dpi), 0, 0, 0, FW_NORMAL, design.italic ? TRUE : FALSE,
                                   FALSE, FALSE, SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
                                   DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, Widen("ＭＳ Ｐゴシック").c_str()));
 }
@@ -115,8 +115,13 @@ void Window::Create(const Design& design)
     SetIcons();
     const RECT placed = DesignedFrame();
     if (!EqualRect(&placed, &frame))
-        SetWindowPos(hwnd_, nullptr, placed.left, placed.top, placed.right - placed.left, placed.bottom - placed.top,
-                     SWP_NOZORDER | SWP_NOACTIVATE);
+        MoveFrame(placed);
+}
+
+void Window::MoveFrame(const RECT& frame)
+{
+    SetWindowPos(hwnd_, nullptr, frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 RECT Window::DesignedFrame() const
@@ -130,19 +135,17 @@ void Window::Reveal(int showCommand)
     const UINT dpi = DpiOfWindow(hwnd_);
     if (dpi != dpi_) {
         LayOutAt(dpi);
-        const RECT frame = DesignedFrame();
-        SetWindowPos(hwnd_, nullptr, frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top,
-                     SWP_NOZORDER | SWP_NOACTIVATE);
+        MoveFrame(DesignedFrame());
     }
     ShowWindow(hwnd_, showCommand);
     UpdateWindow(hwnd_);
 }
 
-HFONT Window::Font(FontSpec spec)
+HFONT Window::Font(FontDesign design)
 {
-    UniqueFont& font = fonts_[spec];
+    UniqueFont& font = fonts_[design];
     if (!font)
-        font = CreateFormFont(spec, dpi_);
+        font = CreateFormFont(design, dpi_);
     return font.get();
 }
 
@@ -155,14 +158,13 @@ void Window::OnDpiChanged(UINT dpi, const RECT& suggested)
 {
     if (dpi != dpi_)
         LayOutAt(dpi);
-    SetWindowPos(hwnd_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
-                 suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    MoveFrame(suggested);
 }
 
 void Window::LayOutAt(UINT dpi)
 {
     // The old fonts stay alive until every control has been given its new one.
-    const std::map<FontSpec, UniqueFont> oldFonts = std::exchange(fonts_, {});
+    const std::map<FontDesign, UniqueFont> oldFonts = std::exchange(fonts_, {});
     dpi_ = dpi;
     for (Control* control : controls_)
         control->Place();

@@ -17,15 +17,15 @@ class Control;
 
 // A font of the program's face, "ＭＳ Ｐゴシック" in the Shift-JIS character set, as the window designer gives it:
 // character height in pixels at 96 DPI.
-struct FontSpec {
+struct FontDesign {
     int height = 12;
     bool italic = false;
 
-    auto operator<=>(const FontSpec&) const = default;
+    auto operator<=>(const FontDesign&) const = default;
 };
 
-// The font at the DPI: the spec's height scaled from 96 DPI.
-UniqueFont CreateFormFont(FontSpec spec, UINT dpi);
+// The font at the DPI: the designer's character height, given at 96 DPI, scaled to it.
+UniqueFont CreateFormFont(FontDesign design, UINT dpi);
 
 class Window {
 public:
@@ -43,7 +43,7 @@ public:
     // The DPI the window is laid out at.
     UINT Dpi() const { return dpi_; }
     // The font at the window's DPI; made on first use, kept until the DPI changes or the window goes.
-    HFONT Font(FontSpec spec);
+    HFONT Font(FontDesign design);
     // A control made on this window: placed again, with its font, whenever the window's DPI changes.
     void Adopt(Control& control);
 
@@ -93,7 +93,9 @@ private:
     void LayOutAt(UINT dpi);
     // The program icon in the sizes the window's DPI asks for, big and small.
     void SetIcons();
+    // The design's client area at the window's DPI, framed and centred on the screen.
     RECT DesignedFrame() const;
+    void MoveFrame(const RECT& frame);
 
     HWND hwnd_ = nullptr;
     HWND focus_ = nullptr;
@@ -103,7 +105,7 @@ private:
     Design design_{};
     UINT dpi_ = kDesignDpi;
     std::vector<Control*> controls_;
-    std::map<FontSpec, UniqueFont> fonts_;
+    std::map<FontDesign, UniqueFont> fonts_;
     UniqueIcon bigIcon_;
     UniqueIcon smallIcon_;
 };

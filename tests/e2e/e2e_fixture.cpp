@@ -80,12 +80,9 @@ void EndToEnd::SetUp()
     const std::string testName = FileNameOf(std::string(test->test_suite_name()) + "." + test->name());
     const Screenshots shots = Options.screenshots.empty()
                                   ? Screenshots()
-                                  : Screenshots(Options.screenshots + "\\" + Options.language, testName);
+                                  : Screenshots(Options.screenshots + "\\" + Options.RunFolder(), testName);
     driver_.emplace(Patience(), shots);
-    // A run at another scale works in a corner of its own, so that it never touches what the bench's own run left
-    // for the checks that follow it (the browser's look at the installed guide).
-    const std::string scale = Options.dpi == 96 ? "" : "-" + std::to_string(Options.dpi) + "dpi";
-    stage_ = "C:\\e2e\\" + Options.language + scale + "\\" + testName;
+    stage_ = "C:\\e2e\\" + Options.RunFolder() + "\\" + testName;
     std::error_code ignored;
     fs::remove_all(fs::path(Widen(stage_)), ignored);
     MakeFolders(stage_);

@@ -68,13 +68,10 @@ int wmain(int argc, wchar_t** argv)
     Options.language = language != nullptr ? language : "ja";
     if (const char* dpi = std::getenv("TAVELOR_BENCH_DPI"); dpi != nullptr && std::atoi(dpi) > 0)
         Options.dpi = std::atoi(dpi);
-    // The pictures of a run at another scale beside those of the bench's own 96 DPI, not over them.
-    if (!Options.screenshots.empty() && Options.dpi != 96)
-        Options.screenshots += "\\" + std::to_string(Options.dpi) + "dpi";
     if (!Options.screenshots.empty()) {
         // Only this run's pictures: none left over from tests that have since been renamed.
         std::error_code ignored;
-        std::filesystem::remove_all(std::filesystem::path(Widen(Options.screenshots + "\\" + Options.language)),
+        std::filesystem::remove_all(std::filesystem::path(Widen(Options.screenshots + "\\" + Options.RunFolder())),
                                     ignored);
     }
     return RUN_ALL_TESTS();

@@ -2,6 +2,8 @@
 // screenshots go; every path as a Windows program under Wine reaches it.
 #pragma once
 
+#include <windows.h>
+
 #include <chrono>
 #include <string>
 
@@ -18,8 +20,11 @@ struct DriverOptions {
     // its designer's layout multiplied by dpi / 96.
     int dpi = 96;
 
-    // A designer's length in pixels at 96 DPI as the program draws it in this run (rounded as MulDiv rounds).
-    int AtRunDpi(int pixels) const { return (pixels * dpi * 2 + 96) / (96 * 2); }
+    // A designer's length in pixels at 96 DPI as the program draws it in this run.
+    int AtRunDpi(int pixels) const { return MulDiv(pixels, dpi, 96); }
+    // The name of this run's folders (its stage, its screenshots): the language, and the scale when it is not the
+    // bench's own 96 DPI ("ja", "ja-144dpi"), so that a run at another scale never touches what another run left.
+    std::string RunFolder() const { return language + (dpi == 96 ? "" : "-" + std::to_string(dpi) + "dpi"); }
 };
 
 // Filled in by main before the tests run.
