@@ -1,5 +1,6 @@
-// The Wine bench keeps its promises: the display language, the shell "open" recorder (exact paths, Japanese
-// folder names included) and a child started with an environment block of the test's choosing.
+// The Wine bench keeps its promises: the display language, the windows' font with its real widths, the shell "open"
+// recorder (exact paths, Japanese folder names included) and a child started with an environment block of the
+// test's choosing.
 #include <windows.h>
 #include <shellapi.h>
 
@@ -8,11 +9,13 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/win/gdi_objects.h"
 #include "platform/win/text.h"
 #include "platform/win/unique_handle.h"
 #include "tests/harness/environment_block.h"
@@ -104,6 +107,42 @@ TEST(WineBench, RunsInTheDisplayLanguageItWasRegisteredWith)
         EXPECT_EQ(GetUserDefaultUILanguage(), expected.uiLanguage);
     }
     EXPECT_TRUE(known) << "TAVELOR_BENCH_LANGUAGE is \"" << language << "\"";
+}
+
+// The font the windows ask for, as the bench draws it: both names of "ＭＳ Ｐゴシック" answered by Monapo, the font
+// with its advance widths, and not by the wider CJK font Wine picks for a Shift-JIS request it has no font for.
+struct Drawn {
+    std::wstring face;
+    SIZE extent{};
+};
+Drawn DrawnIn(const wchar_t* face, const std::wstring& text)
+{
+    const UniqueFont font(CreateFontW(-12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS,
+                                      CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face));
+    const MemoryDc dc(CreateCompatibleDC(nullptr));
+    const Selection selected(dc.get(), font.get());
+    Drawn drawn;
+    wchar_t name[LF_FACESIZE] = {};
+    drawn.face.assign(name, static_cast<std::size_t>(std::max(0, GetTextFaceW(dc.get(), LF_FACESIZE, name) - 1)));
+    GetTextExtentPoint32W(dc.get(), text.c_str(), static_cast<int>(text.size()), &drawn.extent);
+    return drawn;
+}
+
+TEST(WineBench, DrawsTheWindowsFontWithItsWidths)
+{
+    EXPECT_EQ(DrawnIn(L"Monapo", L"ver 1.00").face, L"Monapo") << "Monapo is not installed in the prefix";
+    // "ver 1.00" is 40.5 pixels at 12 in Monapo, 43.5 in Noto Sans CJK JP; the label that shows it is 40 wide.
+    const LONG version = DrawnIn(L"ＭＳ Ｐゴシック", L"ver 1.00").extent.cx;
+    std::printf("\"ver 1.00\" at 12 pixels in the windows' font: %ld pixels\n", version);
+    EXPECT_LE(version, 41);
+    for (const wchar_t* name : {L"ＭＳ Ｐゴシック", L"MS PGothic"})
+        for (const std::wstring text : {L"ver 1.00", L"正規版のセットアップ", L"Vorlakin　Tavelor"}) {
+            SCOPED_TRACE(Narrow(std::wstring(name) + L": " + text));
+            const SIZE asked = DrawnIn(name, text).extent;
+            const SIZE monapo = DrawnIn(L"Monapo", text).extent;
+            EXPECT_EQ(asked.cx, monapo.cx);
+            EXPECT_EQ(asked.cy, monapo.cy);
+        }
 }
 
 TEST(WineBench, DriveCOfThePrefixIsReachableFromItsLinuxPath)
