@@ -198,8 +198,13 @@ struct CutCaption {
     LONG across;
     LONG down;
 };
+// "ver 1.00" is a label 40 designer's pixels wide, and its text's advance in the real font's widths is 40.5 at 12
+// pixels: the ink of the last "0" reaches one column past the label at 100 %, three at 125 % and one at 200 %; at
+// 150 % it fits.
 constexpr CutCaption kCutCaptions[] = {
-    {"", 0, 0, 0},  // no caption is drawn at 0 DPI: a row that never matches, so that the list may be otherwise empty
+    {"ver 1.00", 96, 1, 0},
+    {"ver 1.00", 120, 3, 0},
+    {"ver 1.00", 192, 1, 0},
 };
 
 // The caption's ink inside its area, or as far out as kCutCaptions says and no further; the figures are printed.
@@ -207,9 +212,10 @@ void ExpectInkInside(const std::string& caption, const CaptionInk& ink, UINT dpi
 {
     SCOPED_TRACE(testing::Message() << "\"" << caption << "\" at " << dpi << " DPI");
     ASSERT_LT(ink.ink.left, ink.ink.right) << "nothing of the caption was inked";
-    std::printf("at %u DPI, \"%s\": ink %ld x %ld in an area of %ld x %ld, out by %ld across and %ld down\n", dpi,
-                caption.c_str(), ink.ink.right - ink.ink.left, ink.ink.bottom - ink.ink.top,
-                ink.area.right - ink.area.left, ink.area.bottom - ink.area.top, ink.across, ink.down);
+    std::printf("at %u DPI, \"%s\": ink %ld..%ld x %ld..%ld in an area of %ld x %ld, out by %ld across and %ld down\n",
+                dpi, caption.c_str(), ink.ink.left - ink.area.left, ink.ink.right - ink.area.left,
+                ink.ink.top - ink.area.top, ink.ink.bottom - ink.area.top, ink.area.right - ink.area.left,
+                ink.area.bottom - ink.area.top, ink.across, ink.down);
     const auto cut = std::find_if(std::begin(kCutCaptions), std::end(kCutCaptions),
                                   [&](const CutCaption& c) { return c.caption == caption && c.dpi == dpi; });
     if (cut == std::end(kCutCaptions)) {
