@@ -1,5 +1,5 @@
 // The program's windows at the DPI this process runs at: the window designer's layout multiplied by DPI / 96,
-// fonts and frames included, centred, every caption fitting its control, and a window that moves to a screen of
+// fonts and frames included, centred, every caption's ink inside its control, and a window that moves to a screen of
 // another DPI following it. tests/harness/at_dpi.sh runs these at 96, 120, 144 and 192 DPI
 // (TAVELOR_BENCH_DPI names the one it set); at the bench's own 96 they also run with the other Wine tests.
 #include <gtest/gtest.h>
