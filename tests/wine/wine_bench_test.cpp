@@ -117,13 +117,15 @@ struct Drawn {
 };
 Drawn DrawnIn(const wchar_t* face, const std::wstring& text)
 {
-    const UniqueFont font(CreateFontW(-12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS,
-                                      CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face));
+    const UniqueFont font(CreateFontW(-12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET,
+                                      OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                                      DEFAULT_PITCH | FF_DONTCARE, face));
     const MemoryDc dc(CreateCompatibleDC(nullptr));
     const Selection selected(dc.get(), font.get());
     Drawn drawn;
     wchar_t name[LF_FACESIZE] = {};
-    drawn.face.assign(name, static_cast<std::size_t>(std::max(0, GetTextFaceW(dc.get(), LF_FACESIZE, name) - 1)));
+    const int length = GetTextFaceW(dc.get(), LF_FACESIZE, name);  // counts the terminating nul
+    drawn.face.assign(name, static_cast<std::size_t>(std::max(0, length - 1)));
     GetTextExtentPoint32W(dc.get(), text.c_str(), static_cast<int>(text.size()), &drawn.extent);
     return drawn;
 }
