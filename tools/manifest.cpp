@@ -83,10 +83,22 @@ int main(int argc, char** argv)
     const std::string previous = ReadWhole(manifestPath).value_or("");
     const std::string text = MakeManifest(guide.files, previous);
 
-    std::size_t faults = 0;
+    // The changes first, then what stands in the way: a terminal and a pipe show them in the same order, since
+    // writing to std::cerr flushes std::cout.
+    ChangeCounts counts;
+    for (const ManifestChange& change : CompareManifests(previous, text)) {
+        std::cout << DescribeChange(change) << "\n";
+        switch (change.kind) {
+        case ManifestChange::Kind::Added: ++counts.added; break;
+        case ManifestChange::Kind::Dropped: ++counts.dropped; break;
+        default: ++counts.renamed; break;
+        }
+    }
+
     for (const Refusal& refusal : guide.refusals)
         std::cerr << "refused: " << at(refusal.path) << ": " << refusal.reason << "\n";
     // The build's own checks, on the manifest as it would be written.
+    std::size_t faults = 0;
     for (const ManifestProblem& problem : CheckManifest(text, [&](const std::string& subfolder,
                                                                   const std::string& name) {
              // The manifest is there once written.
@@ -101,16 +113,6 @@ int main(int argc, char** argv)
          })) {
         std::cerr << "fault: " << at(DescribeGuideProblem(problem)) << "\n";
         ++faults;
-    }
-
-    ChangeCounts counts;
-    for (const ManifestChange& change : CompareManifests(previous, text)) {
-        std::cout << DescribeChange(change) << "\n";
-        switch (change.kind) {
-        case ManifestChange::Kind::Added: ++counts.added; break;
-        case ManifestChange::Kind::Dropped: ++counts.dropped; break;
-        default: ++counts.renamed; break;
-        }
     }
 
     if (!guide.refusals.empty() || faults != 0) {
