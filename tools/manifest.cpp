@@ -13,21 +13,11 @@
 #include "tools/guide_folder.h"
 #include "tools/manifest_check.h"
 #include "tools/manifest_make.h"
+#include "tools/whole_file.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::optional<std::string> ReadWhole(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    std::string data{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad())
-        return std::nullopt;
-    return data;
-}
 
 // Written beside the manifest and moved over it, so that a failure leaves the old one whole.
 bool WriteWhole(const fs::path& path, const std::string& text)
@@ -80,7 +70,7 @@ int main(int argc, char** argv)
     const fs::path manifestPath = folder / "files.txt";
 
     const GuideFolder guide = ReadGuideFolder(folder);
-    const std::string previous = ReadWhole(manifestPath).value_or("");
+    const std::string previous = ReadWholeFile(manifestPath).value_or("");
     const std::string text = MakeManifest(guide.files, previous);
 
     // The changes first, then what stands in the way: a terminal and a pipe show them in the same order, since
@@ -109,7 +99,7 @@ int main(int argc, char** argv)
     }
     const std::vector<std::string> installed = InstalledGuidePaths(text);
     for (const GuideProblem& problem : CheckGuide(installed, [&](const std::string& path) {
-             return ReadWhole(folder / path);
+             return ReadWholeFile(folder / path);
          })) {
         std::cerr << "fault: " << at(DescribeGuideProblem(problem)) << "\n";
         ++faults;

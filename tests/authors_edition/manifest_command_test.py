@@ -14,15 +14,8 @@ from pathlib import Path
 HERE = Path(__file__).resolve().parent
 ROOT = HERE.parent.parent
 COMMAND = ROOT / "script" / "manifest"
-CHANGES = [
-    "added    harbour\\Harbour-Town.jpg as HARBOUR_HARBOUR_TOWN",
-    "added    harbour\\index.htm as HARBOUR_INDEX",
-    "added    harbour\\sea view.jpg as HARBOUR_SEA_VIEW",
-    "added    harbour\\Sea-Map.gif as HARBOUR_SEA_MAP",
-    "added    harbour\\sea_map.jpg as HARBOUR_SEA_MAP_2",
-    "renamed  maps\\world.gif to maps\\world.jpg (MAPS_WORLD)",
-    "dropped  maps\\old-road.gif (MAPS_OLD_ROAD)",
-]
+# What the command says the edition adds, drops and renames (the native tests read the same file).
+CHANGES = (HERE / "expected-changes.txt").read_text().splitlines()
 
 
 def manifest(*arguments, cwd=None):

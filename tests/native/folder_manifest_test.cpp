@@ -104,18 +104,10 @@ TEST(AuthorsEdition, ManifestIsTheExpectedOneAndSaysWhatTheEditionChanged)
     const std::string made = MakeManifest(guide.files, before);
     EXPECT_EQ(made, ReadWhole(fs::path(AUTHORS_EDITION_DIR) / "expected-files.txt"));
 
-    std::vector<std::string> described;
+    std::string described;
     for (const ManifestChange& change : CompareManifests(before, made))
-        described.push_back(DescribeChange(change));
-    EXPECT_EQ(described, (std::vector<std::string>{
-                             "added    harbour\\Harbour-Town.jpg as HARBOUR_HARBOUR_TOWN",
-                             "added    harbour\\index.htm as HARBOUR_INDEX",
-                             "added    harbour\\sea view.jpg as HARBOUR_SEA_VIEW",
-                             "added    harbour\\Sea-Map.gif as HARBOUR_SEA_MAP",
-                             "added    harbour\\sea_map.jpg as HARBOUR_SEA_MAP_2",
-                             "renamed  maps\\world.gif to maps\\world.jpg (MAPS_WORLD)",
-                             "dropped  maps\\old-road.gif (MAPS_OLD_ROAD)",
-                         }));
+        described += DescribeChange(change) + "\n";
+    EXPECT_EQ(described, ReadWhole(fs::path(AUTHORS_EDITION_DIR) / "expected-changes.txt"));
 }
 
 // The order ------------------------------------------------------------------------------------------------------
