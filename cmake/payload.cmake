@@ -19,6 +19,7 @@ add_custom_command(
     COMMAND c++ -std=c++20 -O1 -Wall -Wextra -Werror -I${CMAKE_SOURCE_DIR} ${PAYLOAD_TOOL_SOURCES} -o ${PAYLOAD_TOOL}
     DEPENDS ${PAYLOAD_TOOL_SOURCES} ${CMAKE_SOURCE_DIR}/installer/manifest.h ${CMAKE_SOURCE_DIR}/tools/manifest_check.h
             ${CMAKE_SOURCE_DIR}/tools/guide_check.h
+            ${CMAKE_SOURCE_DIR}/tools/whole_file.h
     COMMENT "Building the payload checker")
 add_custom_command(
     OUTPUT ${PAYLOAD_RC}

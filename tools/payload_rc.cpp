@@ -10,23 +10,9 @@
 
 #include "tools/guide_check.h"
 #include "tools/manifest_check.h"
+#include "tools/whole_file.h"
 
 namespace fs = std::filesystem;
-
-namespace {
-
-std::optional<std::string> ReadWhole(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    std::string data{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad())
-        return std::nullopt;
-    return data;
-}
-
-}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -44,7 +30,7 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    const std::optional<std::string> manifest = ReadWhole(payloadDir / "files.txt");
+    const std::optional<std::string> manifest = ReadWholeFile(payloadDir / "files.txt");
     if (!manifest) {
         std::cerr << "payload_rc: cannot read " << (payloadDir / "files.txt").string() << "\n";
         return 1;
@@ -63,7 +49,7 @@ int main(int argc, char** argv)
     }
     // Only a sound manifest says which files are installed.
     const auto guideProblems = CheckGuide(InstalledGuidePaths(text), [&](const std::string& path) {
-        return ReadWhole(payloadDir / path);
+        return ReadWholeFile(payloadDir / path);
     });
     if (!guideProblems.empty()) {
         for (const GuideProblem& problem : guideProblems)
