@@ -203,8 +203,8 @@ bool IsIcon(HICON icon)
     return true;
 }
 
-// What the main window draws with at its DPI: its fonts (the window's and the title's), its pictures (the title and
-// the Help glyph) and its icons.
+// What the main window draws with at its DPI: its fonts (the window's and the title's), its title picture and its
+// icons. (The Help glyph is not among them: Wine's button does not reliably hand back the bitmap it shows.)
 struct Drawn {
     std::vector<HGDIOBJ> objects;
     std::vector<HICON> icons;
@@ -216,7 +216,6 @@ Drawn DrawnWith(TForm1& form)
         reinterpret_cast<HGDIOBJ>(SendMessageW(form.BitBtn1.Handle(), WM_GETFONT, 0, 0)),
         reinterpret_cast<HGDIOBJ>(SendMessageW(form.Label1.Handle(), WM_GETFONT, 0, 0)),
         reinterpret_cast<HGDIOBJ>(SendMessageW(form.Image1.Handle(), STM_GETIMAGE, IMAGE_BITMAP, 0)),
-        reinterpret_cast<HGDIOBJ>(SendMessageW(form.BitBtn4.Handle(), BM_GETIMAGE, IMAGE_BITMAP, 0)),
     };
     drawn.icons = {reinterpret_cast<HICON>(SendMessageW(form.Handle(), WM_GETICON, ICON_BIG, 0)),
                    reinterpret_cast<HICON>(SendMessageW(form.Handle(), WM_GETICON, ICON_SMALL, 0))};
@@ -239,19 +238,20 @@ TEST_F(DpiChange, WhatTheMainWindowDrewWithAtTheOldDpiIsReleased)
     TForm1 form(system.os);
     form.Show();
     const Drawn before = DrawnWith(form);
-    for (const HGDIOBJ object : before.objects)
-        ASSERT_NE(GetObjectType(object), 0u) << "the test program lacks the program's pictures";
+    const char* const names[] = {"the window's font", "the title's font", "the title picture"};
+    for (std::size_t i = 0; i < before.objects.size(); ++i)
+        ASSERT_NE(GetObjectType(before.objects[i]), 0u) << names[i] << ": the test program lacks the program's pictures";
     for (const HICON icon : before.icons)
         ASSERT_TRUE(IsIcon(icon)) << "the test program lacks the program's icon";
 
     MoveTo(form.Handle(), OtherDpi());
-    for (const HGDIOBJ object : before.objects)
-        EXPECT_EQ(GetObjectType(object), 0u) << "still an object after the change";
+    for (std::size_t i = 0; i < before.objects.size(); ++i)
+        EXPECT_EQ(GetObjectType(before.objects[i]), 0u) << names[i] << ": still an object after the change";
     for (const HICON icon : before.icons)
         EXPECT_FALSE(IsIcon(icon)) << "still an icon after the change";
     const Drawn after = DrawnWith(form);
-    for (const HGDIOBJ object : after.objects)
-        EXPECT_NE(GetObjectType(object), 0u) << "a new one is not in place";
+    for (std::size_t i = 0; i < after.objects.size(); ++i)
+        EXPECT_NE(GetObjectType(after.objects[i]), 0u) << names[i] << ": a new one is not in place";
     for (const HICON icon : after.icons)
         EXPECT_TRUE(IsIcon(icon)) << "a new one is not in place";
 }
@@ -302,20 +302,34 @@ DWORD GdiObjects()
     return GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
 }
 
-TEST_F(DpiChange, TwentyChangesBackAndForthLeaveAsManyGdiObjectsAsOne)
+// Twenty changes back and forth: of everything the window drew with along the way, only what it draws with now is
+// alive, and the process holds as many GDI objects as after the first change and back (where this Windows counts
+// them).
+TEST_F(DpiChange, TwentyChangesBackAndForthLeaveNothingOfTheEarlierDpisBehind)
 {
     TForm1 form(system.os);
     form.Show();
     MoveTo(form.Handle(), OtherDpi());
     MoveTo(form.Handle(), DpiOfThisRun());
-    const DWORD before = GdiObjects();
-    if (before == 0)
-        GTEST_SKIP() << "this Windows does not count a process's GDI objects";
+    const DWORD counted = GdiObjects();
+    std::vector<HGDIOBJ> earlier;
+    std::vector<HICON> earlierIcons;
     for (int i = 0; i < 10; ++i) {
-        MoveTo(form.Handle(), OtherDpi());
-        MoveTo(form.Handle(), DpiOfThisRun());
+        for (const UINT dpi : {OtherDpi(), DpiOfThisRun()}) {
+            const Drawn drawn = DrawnWith(form);
+            earlier.insert(earlier.end(), drawn.objects.begin(), drawn.objects.end());
+            earlierIcons.insert(earlierIcons.end(), drawn.icons.begin(), drawn.icons.end());
+            MoveTo(form.Handle(), dpi);
+        }
     }
-    EXPECT_EQ(GdiObjects(), before);
+    for (const HGDIOBJ object : earlier)
+        EXPECT_EQ(GetObjectType(object), 0u);
+    for (const HICON icon : earlierIcons)
+        EXPECT_FALSE(IsIcon(icon));
+    if (counted != 0)
+        EXPECT_EQ(GdiObjects(), counted);
+    else
+        std::printf("this Windows does not count a process's GDI objects\n");
 }
 
 // A bitmap with an alpha channel: the common controls' static control shows a copy of such a one and hands that copy
