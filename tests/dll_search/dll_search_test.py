@@ -80,7 +80,7 @@ def check_trace(trace_lines, pid, older_windows, program_size):
             if program_base is None or not program_base <= returns_to < program_base + program_size:
                 continue
             own_loads += 1
-            name = match.group(2).replace("\\\\", "\\")
+            name = match.group(3).replace("\\\\", "\\")
             flags = int(match.group(4) or "0", 16)
             wanted = LOAD_WITH_ALTERED_SEARCH_PATH if older_windows else LOAD_LIBRARY_SEARCH_SYSTEM32
             if "\\" not in name:
