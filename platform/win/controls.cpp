@@ -64,10 +64,9 @@ void Image::SetPicture(HBITMAP picture)
 {
     // The control answers with the bitmap it showed until now. That is ours, or one it made itself: the common
     // controls' static control shows a copy of a bitmap with an alpha channel, and leaves that copy to the caller.
-    const auto previous =
-        reinterpret_cast<HBITMAP>(SendMessageW(Handle(), STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(picture)));
-    if (previous != nullptr && previous != shown_)
-        DeleteObject(previous);
+    const LRESULT previous = SendMessageW(Handle(), STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(picture));
+    if (previous != 0 && reinterpret_cast<HBITMAP>(previous) != shown_)
+        DeleteObject(reinterpret_cast<HBITMAP>(previous));
     shown_ = picture;
 }
 

@@ -125,9 +125,10 @@ ConfirmationLayout Measure(HWND dialog, HFONT formFont, UINT dpi)
     const int buttonHeight = MulDiv(14, unitY, 8);
     const int buttonSpacing = MulDiv(4, unitX, 4);
     int buttonWidth = MulDiv(50, unitX, 4);
-    for (const int id : {IDYES, IDNO})
-        buttonWidth = std::max<int>(buttonWidth, TextSize(dc, Widen(WindowText(GetDlgItem(dialog, id))), DT_SINGLELINE).cx +
-                                                     ScaleToDpi(8, dpi));
+    for (const int id : {IDYES, IDNO}) {
+        const SIZE caption = TextSize(dc, Widen(WindowText(GetDlgItem(dialog, id))), DT_SINGLELINE);
+        buttonWidth = std::max<int>(buttonWidth, caption.cx + ScaleToDpi(8, dpi));
+    }
     const SIZE textSize = TextSize(dc, Widen(WindowText(GetDlgItem(dialog, kConfirmationTextId))),
                                    DT_EXPANDTABS | DT_WORDBREAK | DT_NOPREFIX, GetSystemMetrics(SM_CXSCREEN) / 2);
 

@@ -98,7 +98,8 @@ protected:
     {
         for (const UINT dpi : kNewDpis) {
             SCOPED_TRACE(testing::Message() << "to " << dpi << " DPI");
-            const SIZE client{MulDiv(design.cx, static_cast<int>(dpi), 96), MulDiv(design.cy, static_cast<int>(dpi), 96)};
+            const SIZE client{MulDiv(design.cx, static_cast<int>(dpi), 96),
+                              MulDiv(design.cy, static_cast<int>(dpi), 96)};
             const SIZE asked = AskedForItsSize(window, dpi);
             EXPECT_EQ(asked, DocumentedFrame(window, client, dpi));
             const RECT suggested = FrameOfSize(asked);
@@ -224,7 +225,8 @@ Drawn DrawnWith(TForm1& form)
 
 void MoveTo(HWND window, UINT dpi)
 {
-    const RECT suggested = FrameOfSize({MulDiv(420, static_cast<int>(dpi), 96), MulDiv(450, static_cast<int>(dpi), 96)});
+    const int scale = static_cast<int>(dpi);
+    const RECT suggested = FrameOfSize({MulDiv(420, scale, 96), MulDiv(450, scale, 96)});
     SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
 }
 
@@ -240,7 +242,7 @@ TEST_F(DpiChange, WhatTheMainWindowDrewWithAtTheOldDpiIsReleased)
     const Drawn before = DrawnWith(form);
     const char* const names[] = {"the window's font", "the title's font", "the title picture"};
     for (std::size_t i = 0; i < before.objects.size(); ++i)
-        ASSERT_NE(GetObjectType(before.objects[i]), 0u) << names[i] << ": the test program lacks the program's pictures";
+        ASSERT_NE(GetObjectType(before.objects[i]), 0u) << names[i] << ": not in the test program";
     for (const HICON icon : before.icons)
         ASSERT_TRUE(IsIcon(icon)) << "the test program lacks the program's icon";
 
