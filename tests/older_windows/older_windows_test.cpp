@@ -15,6 +15,7 @@
 #include "platform/win/system_function.h"
 #include "platform/win/text.h"
 #include "tests/older_windows/missing_functions.h"
+#include "tests/harness/wine_path.h"
 #include "tests/older_windows/withheld_system_folder.h"
 
 namespace {
@@ -87,6 +88,30 @@ TEST(OlderWindows, WithoutTheSystemFolderNoLibraryIsLoadedFromAnywhereElse)
     SystemFolderWithheld = false;
     for (const wchar_t* name : names)
         EXPECT_NE(SystemLibrary(name), nullptr) << Narrow(name);
+}
+
+// A path that lost its folder, "\name.dll", names the library at the root of the current drive: a marker DLL waits
+// there, and is not loaded.
+TEST(OlderWindows, WithoutTheSystemFolderTheRootOfTheCurrentDriveIsNotTried)
+{
+    const std::wstring name = L"tavelor-marker.dll";
+    ASSERT_TRUE(CopyFileW(Widen(WinePathOf(PLANTED_DLL)).c_str(), (L"C:\\" + name).c_str(), FALSE));
+    std::wstring previous(MAX_PATH, L'\0');
+    previous.resize(GetCurrentDirectoryW(static_cast<DWORD>(previous.size()), previous.data()));
+    ASSERT_TRUE(SetCurrentDirectoryW(L"C:\\"));
+    const ScopeExit restore([&] {
+        SystemFolderWithheld = false;
+        SetCurrentDirectoryW(previous.c_str());
+    });
+    SystemFolderWithheld = true;
+    EXPECT_EQ(SystemLibrary(name.c_str()), nullptr);
+    const HMODULE loaded = GetModuleHandleW(name.c_str());
+    EXPECT_EQ(loaded, nullptr) << "loaded from " << Narrow(PathOf(loaded));
+    // The marker is one that a load by that path would take: the test would see it.
+    const HMODULE marker = LoadLibraryExW((L"\\" + name).c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    EXPECT_NE(marker, nullptr) << "the marker cannot be loaded from the root: this test would show nothing";
+    if (marker != nullptr)
+        FreeLibrary(marker);
 }
 
 }  // namespace
