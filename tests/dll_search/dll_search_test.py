@@ -18,7 +18,9 @@
 # Four names are not planted, because Wine looks for them by the old search order whatever the program restricts:
 # Wine loads version.dll before any program code runs; its common controls load uxtheme.dll; and two of its
 # libraries resolve delay-loaded imports that way, its input-method library (imm32, which user32 brings in) ole32.dll
-# at the first input-method message and its uxtheme msimg32.dll at the first themed drawing.
+# at the first input-method message and its uxtheme msimg32.dll at the first themed drawing. With --older-windows
+# uxtheme.dll is planted as well: there the program loads it from the system folder before Wine's common controls
+# ask for it by name, which the walk then shows (without that load the marker is taken).
 #     dll_search_test.py [--older-windows] DRIVER.exe PROGRAM.exe HELP_FOLDER MARKER.dll
 #   (Linux paths; run in the Wine bench)
 import os
@@ -118,6 +120,9 @@ def main():
     if len(arguments) != 4:
         sys.exit("usage: dll_search_test.py [--older-windows] DRIVER.exe PROGRAM.exe HELP_FOLDER MARKER.dll")
     driver, program, help_folder, marker = arguments
+    # Without the restriction the program loads uxtheme.dll from the system folder itself before anything asks for it
+    # by name, so that Wine's common controls then find it loaded: there it can be planted too.
+    planted = PLANTED + (["uxtheme"] if older_windows else [])
     drive_c = os.environ["TAVELOR_BENCH_DRIVE_C"]
     work = os.path.join(drive_c, "dll-search-older-windows" if older_windows else "dll-search")
     shutil.rmtree(work, ignore_errors=True)
@@ -125,14 +130,14 @@ def main():
     os.makedirs(folder)
     shutil.copyfile(program, os.path.join(folder, "Tavelor2.exe"))
     shutil.copytree(help_folder, os.path.join(folder, "Helptavelor2"))
-    for name in PLANTED:
+    for name in planted:
         shutil.copyfile(marker, os.path.join(folder, name + ".dll"))
 
     trace_path = os.path.join(work, "trace.txt")
     with open(trace_path, "w") as trace:
         run = subprocess.run(
             ["/usr/lib/wine/wine64", driver, windows_path(drive_c, os.path.join(folder, "Tavelor2.exe")),
-             windows_path(drive_c, os.path.join(work, "AppData")), "+pid,+loaddll,+relay", ",".join(PLANTED)],
+             windows_path(drive_c, os.path.join(work, "AppData")), "+pid,+loaddll,+relay", ",".join(planted)],
             stdout=subprocess.PIPE, stderr=trace, stdin=subprocess.DEVNULL, text=True, timeout=600)
     print(run.stdout, end="")
     with open(trace_path, encoding="utf-8", errors="replace") as trace:
