@@ -80,8 +80,8 @@ public:
             Set(kOverrides, planted.substr(start, end - start), L"native,builtin");
             start = end + 1;
         }
-        // The relay channel shows only the calls named here: the restriction, and nothing else.
-        Set(kDebug, L"RelayInclude", L"SetDefaultDllDirectories;SetDllDirectoryW");
+        // The relay channel shows only the calls named here: the restriction and the library loads.
+        Set(kDebug, L"RelayInclude", L"SetDefaultDllDirectories;SetDllDirectoryW;LoadLibraryExW;LoadLibraryW");
     }
     WineSettings(const WineSettings&) = delete;
     WineSettings& operator=(const WineSettings&) = delete;
