@@ -9,8 +9,6 @@
 
 namespace {
 
-using UniqueLibrary = UniqueHandle<HMODULE, FreeLibrary>;
-
 // Names that a system DLL asks for by name and that Windows does not keep in its list of known DLLs, so that the
 // program's folder would be searched for them first: taken from the system folder before anyone asks, on a Windows
 // that cannot restrict the search. The ones the common controls and the shell bring in, and the ones the loader of
@@ -78,9 +76,9 @@ void RestrictDllSearch()
 
 HMODULE SystemLibrary(const wchar_t* name)
 {
-    static std::map<std::wstring, UniqueLibrary> loaded;
+    static std::map<std::wstring, UniqueModule> loaded;
     const std::wstring key = Lower(name);
-    UniqueLibrary& module = loaded[key];
+    UniqueModule& module = loaded[key];
     if (!module)
         module.reset(Load(key));
     return module.get();
