@@ -15,7 +15,8 @@ stage_summary()
     local name=$1 log=$2 status=$3 seconds=$4 result
     result=$(grep -E 'tests passed|No tests were found' "$log" 2>/dev/null | tail -n 1) || true
     if [ -z "$result" ]; then
-        echo "$name: FAILED: ctest ended (status $status) without a result in $log: it crashed or was killed before its summary ($seconds s)"
+        echo "$name: FAILED: ctest ended (status $status) without a result in $log:" \
+            "it crashed or was killed before its summary ($seconds s)"
         return 1
     fi
     echo "$name: $result ($seconds s)"

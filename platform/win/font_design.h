@@ -1,6 +1,6 @@
 // A font as the window designer gives it to a form or a control: face, character set, character height in pixels
-// at 96 DPI, italic. The designer's defaults are the program's forms' own font, "ＭＳ Ｐゴシック" in the Shift-JIS
-// character set; a control's design names only what differs (Label1's 19 px italic).
+// at 96 DPI, italic. The designer's defaults are the program's forms' own font, "ＭＳ Ｐゴシック" in the
+// Shift-JIS character set; a control's design names only what differs (Label1's 19 px italic).
 #pragma once
 
 #include <windows.h>

@@ -172,7 +172,8 @@ def main():
           "another authority's signature fails verification against this authority")
     accepted_elsewhere = verify(work / "elsewhere" / ZIP)
     print(accepted_elsewhere.stdout.strip())
-    check(accepted_elsewhere.returncode == 0 and "signed by /CN=Another Publisher/O=Quirrabel" in accepted_elsewhere.stdout
+    check(accepted_elsewhere.returncode == 0
+          and "signed by /CN=Another Publisher/O=Quirrabel" in accepted_elsewhere.stdout
           and "issued by /CN=Another Throwaway Authority" in accepted_elsewhere.stdout
           and "authority was not checked" in accepted_elsewhere.stdout,
           "without an authority, another authority's signature verifies, naming its signer and issuer")

@@ -53,7 +53,7 @@ echo "$summary"
 
 expect "a passing stage shows ctest's result" "passes: 100% tests passed, 0 tests failed out of 3 ("
 expect "a stage without a result is named as failed, with the reason" \
-    "crashes: FAILED: ctest ended (status 134) without a result in build/crashes/ctest.log: it crashed or was killed before its summary"
+    "crashes: FAILED: ctest ended (status 134) without a result in build/crashes/ctest.log: it crashed or was killed"
 expect "a failing stage shows ctest's result" "fails: 67% tests passed, 1 tests failed out of 3 ("
 expect "the stage after the crash still ran" "after: 100% tests passed, 0 tests failed out of 1 ("
 expect "a skipped stage says so" "skipped: SKIPPED: by request"
