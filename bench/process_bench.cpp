@@ -56,8 +56,10 @@ double TimeToWindow(const Subject& subject)
     HWND window = nullptr;
     // Polled every millisecond: a message to the program would change what is measured.
     for (int waited = 0; (window = VisibleWindowOf(program->Id(), windowClass)) == nullptr; ++waited) {
-        if (waited > kPatience.count() || !program->Running())
+        if (waited > kPatience.count() || !program->Running()) {
+            program->Kill();
             Fail(subject.label, "no visible window");
+        }
         Sleep(1);
     }
     const double seconds = Seconds(from, Now());
