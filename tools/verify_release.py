@@ -67,6 +67,8 @@ def check_signature(program_bytes, ca):
         signature = authenticode.read_signature(program_bytes)
     except authenticode.Unreadable as error:
         raise Rejected(f"{PROGRAM}: its signature cannot be read: {error}") from None
+    except (IndexError, ValueError) as error:  # a structure with parts missing or of the wrong kind
+        raise Rejected(f"{PROGRAM}: its signature cannot be read: {error!r}") from None
     if signature is None:
         raise Rejected(f"{PROGRAM} is not signed: Windows will call its publisher unknown")
     layout = authenticode.pe_layout(program_bytes)
