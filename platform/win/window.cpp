@@ -59,8 +59,8 @@ UniqueFont CreateFormFont(FontDesign design, UINT dpi)
 {
     // A negative height asks for the character height, as the window designer's pixel sizes mean.
     return UniqueFont(CreateFontW(-ScaleToDpi(design.height, dpi), 0, 0, 0, FW_NORMAL, design.italic ? TRUE : FALSE,
-                                  FALSE, FALSE, SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                                  DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, Widen("ＭＳ Ｐゴシック").c_str()));
+                                  FALSE, FALSE, design.charSet, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                                  DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, Widen(design.face).c_str()));
 }
 
 Window::~Window()

@@ -11,18 +11,10 @@
 #include <vector>
 
 #include "platform/win/dpi.h"
+#include "platform/win/font_design.h"
 #include "platform/win/gdi_objects.h"
 
 class Control;
-
-// A font of the program's face, "ＭＳ Ｐゴシック" in the Shift-JIS character set, as the window designer gives it:
-// character height in pixels at 96 DPI.
-struct FontDesign {
-    int height = 12;
-    bool italic = false;
-
-    auto operator<=>(const FontDesign&) const = default;
-};
 
 // The font at the DPI: the designer's character height, given at 96 DPI, scaled to it.
 UniqueFont CreateFormFont(FontDesign design, UINT dpi);

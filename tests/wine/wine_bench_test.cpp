@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -19,12 +20,12 @@
 #include "platform/win/text.h"
 #include "platform/win/unique_handle.h"
 #include "tests/harness/environment_block.h"
+#include "tests/harness/running_program.h"
 #include "tests/harness/shell_open_log.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-using UniqueKernelHandle = UniqueHandle<HANDLE, CloseHandle>;
 
 std::string BenchLanguage()
 {
@@ -68,20 +69,14 @@ INT_PTR ShellOpen(const std::string& path)
 // Runs a command line with the given environment block and waits for it; returns its exit code.
 DWORD RunWithEnvironment(const std::string& commandLine, const std::string& block)
 {
-    STARTUPINFOW startup = {};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process = {};
-    std::wstring line = Widen(commandLine);
-    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, CREATE_UNICODE_ENVIRONMENT | CREATE_NO_WINDOW,
-                        Widen(block).data(), nullptr, &startup, &process))
+    try {
+        const RunningProgram child(CommandLine{commandLine}, block, CREATE_NO_WINDOW);
+        if (!child.WaitForExit(30s))
+            return static_cast<DWORD>(-2);
+        return child.ExitCode().value_or(static_cast<DWORD>(-3));
+    } catch (const std::runtime_error&) {
         return static_cast<DWORD>(-1);
-    const UniqueKernelHandle processHandle(process.hProcess);
-    const UniqueKernelHandle threadHandle(process.hThread);
-    if (WaitForSingleObject(processHandle.get(), 30000) != WAIT_OBJECT_0)
-        return static_cast<DWORD>(-2);
-    DWORD code = 0;
-    GetExitCodeProcess(processHandle.get(), &code);
-    return code;
+    }
 }
 
 TEST(WineBench, RunsInTheDisplayLanguageItWasRegisteredWith)
