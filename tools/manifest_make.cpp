@@ -56,8 +56,9 @@ std::string ItemNameFor(const GuideFile& file)
         else
             name += '_';
     }
+    // Prefixed by building a new string: insert(0, ...) trips GCC 12's -Wrestrict at -O2.
     if (name.empty() || (name.front() >= '0' && name.front() <= '9'))
-        name.insert(0, "_");
+        return "_" + name;
     return name;
 }
 
