@@ -63,14 +63,15 @@ void TForm1::OnScaled()
     const StartStopwatch stopwatch(StartStep::Pictures);
     // The control takes the picture's size, which is the designer's scaled like every other place.
     const Bounds title = ScaleToDpi(design::Image1, Dpi());
-    UniqueBitmap picture = PictureAtSize({"TITLE", "TITLE2X"}, title.width, title.height);
-    if (picture)
+    // A picture that cannot be made at the new DPI leaves the old one showing, and alive, until a new one is set.
+    if (UniqueBitmap picture = PictureAtSize({"TITLE", "TITLE2X"}, title.width, title.height)) {
         Image1.SetPicture(picture.get());
-    title_ = std::move(picture);
-    UniqueBitmap glyph = GlyphAtSize({"HELPGLYPH", "HELPGLYPH2X"}, ScaleToDpi(design::HelpGlyph, Dpi()));
-    if (glyph)
+        title_ = std::move(picture);
+    }
+    if (UniqueBitmap glyph = GlyphAtSize({"HELPGLYPH", "HELPGLYPH2X"}, ScaleToDpi(design::HelpGlyph, Dpi()))) {
         BitBtn4.SetGlyph(glyph.get());
-    helpGlyph_ = std::move(glyph);
+        helpGlyph_ = std::move(glyph);
+    }
 }
 
 void TForm1::FormCreate()

@@ -1,23 +1,23 @@
 // The main window Form1: the title picture and the Setup, Launch, Help and Exit buttons.
 #pragma once
 
+#include "app/main_window_ids.h"
 #include "platform/platform.h"
 #include "platform/win/controls.h"
 #include "platform/win/window.h"
 
 class TForm1 : public Window {
 public:
-    // Control ids, fixed so that a test driver can find the controls. Exit is the window's IDCANCEL, which is also
-    // what Esc sends.
-    static constexpr int kImage1 = 1100;
-    static constexpr int kLabel1 = 1101;
-    static constexpr int kLabel2 = 1102;
-    static constexpr int kGroupBox1 = 1201;
-    static constexpr int kGroupBox2 = 1202;
-    static constexpr int kBitBtn1 = 1001;
-    static constexpr int kBitBtn3 = 1003;
-    static constexpr int kBitBtn4 = 1004;
-    static constexpr int kBitBtn5 = IDCANCEL;
+    // Control ids (app/main_window_ids.h, where the test drivers find them too).
+    static constexpr int kImage1 = MainWindowIds::kImage1;
+    static constexpr int kLabel1 = MainWindowIds::kLabel1;
+    static constexpr int kLabel2 = MainWindowIds::kLabel2;
+    static constexpr int kGroupBox1 = MainWindowIds::kGroupBox1;
+    static constexpr int kGroupBox2 = MainWindowIds::kGroupBox2;
+    static constexpr int kBitBtn1 = MainWindowIds::kSetupButton;
+    static constexpr int kBitBtn3 = MainWindowIds::kLaunchButton;
+    static constexpr int kBitBtn4 = MainWindowIds::kHelpButton;
+    static constexpr int kBitBtn5 = MainWindowIds::kExitButton;
 
     // Made hidden; FormCreate runs on the way, and an error there is reported without stopping the window.
     explicit TForm1(Platform& platform);

@@ -1,14 +1,20 @@
 #!/bin/bash
-# Prints an NSIS 3 script that installs the same files as a setup run (every line of the manifest but files.txt and
-# the "_" pages), for the benchmark's peers: a 64-bit installer, stored or LZMA-solid, silent or with the window a
-# setup run shows too (only the page that installs, with its progress bar; it starts at once and closes itself).
-#   bench/nsis_script.sh PAYLOAD_DIR stored|lzma OUTPUT_EXE [silent|window]
+# Prints an NSIS 3 script that installs the same files as a setup run, for the benchmark's peers: a 64-bit installer,
+# stored or LZMA-solid, silent or with the window a setup run shows too (only the page that installs, with its
+# progress bar; it starts at once and closes itself). Which files, where and in which order comes from the program's
+# own rule: the payload checker built beside the program prints them (payload_rc --installed), so the peers install
+# what a setup installs for any manifest.
+#   bench/nsis_script.sh PAYLOAD_TOOL PAYLOAD_DIR stored|lzma OUTPUT_EXE [silent|window]
 set -euo pipefail
 
-payload=$(cd "$1" && pwd)
-compression=$2
-output=$3
-shown=${4:-silent}
+tool=$1
+payload=$(cd "$2" && pwd)
+compression=$3
+output=$4
+shown=${5:-silent}
+
+# Every line of the list first: a tool that fails leaves no half-made script behind.
+installed=$("$tool" --installed "$payload")
 
 echo 'Unicode true'
 echo 'Target amd64-unicode'
@@ -29,19 +35,17 @@ window) printf '%s\n' 'Page instfiles' 'AutoCloseWindow true' ;;
 *) echo "nsis_script.sh: silent or window, not $shown" >&2; exit 2 ;;
 esac
 echo 'Section'
-# The manifest's lines read ITEM RCDATA "folder\file"; its order is the order of the writes.
-tr -d '\r' <"$payload/files.txt" | sed -n 's/^[A-Z0-9_]* RCDATA "\(.*\)"$/\1/p' | awk -v root="$payload" '
+# One guide path a line ("magic/mag1.gif"), in the order of the writes; a file goes into the folder of its path.
+awk -v root="$payload" '
     {
-        n = split($0, parts, "\\")
-        file = parts[n]
-        folder = n > 1 ? parts[1] : ""
-        if (file == "files.txt" || substr(file, 1, 1) == "_" || seen[$0]++)
-            next
-        if (folder != current || NR == 1 || !started) {
-            print "SetOutPath \"$INSTDIR" (folder == "" ? "" : "\\" folder) "\""
+        n = split($0, steps, "/")
+        folder = ""
+        for (i = 1; i < n; i++)
+            folder = folder "\\" steps[i]
+        if (NR == 1 || folder != current) {
+            print "SetOutPath \"$INSTDIR" folder "\""
             current = folder
-            started = 1
         }
-        print "File \"" root "/" (folder == "" ? "" : folder "/") file "\""
-    }'
+        print "File \"" root "/" $0 "\""
+    }' <<<"$installed"
 echo 'SectionEnd'

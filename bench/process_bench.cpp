@@ -7,20 +7,22 @@
 // One untimed run of each comes first, so that every program starts with its files in the page cache.
 #include <windows.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cwchar>
+#include <exception>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "bench/timing.h"
 #include "platform/win/text.h"
-#include "platform/win/unique_handle.h"
+#include "tests/harness/running_program.h"
+#include "tests/harness/window_probe.h"
 
 namespace {
 
-using Handle = UniqueHandle<HANDLE, CloseHandle>;
-
-constexpr DWORD kPatience = 60000;  // milliseconds for one program to show its window or to finish
+constexpr std::chrono::milliseconds kPatience(60000);  // for one program to show its window or to finish
 
 struct Subject {
     std::wstring label;
@@ -35,47 +37,35 @@ struct Subject {
     std::exit(1);
 }
 
-Handle Start(const Subject& subject, std::wstring commandLine)
+// Started with this process's environment, as script/bench starts it; ended by RunningProgram if left running.
+std::unique_ptr<RunningProgram> Start(const Subject& subject, const std::wstring& commandLine)
 {
-    STARTUPINFOW startup{};
-    startup.cb = sizeof(startup);
-    PROCESS_INFORMATION started{};
-    if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        &started))
-        Fail(subject.label, "cannot start");
-    CloseHandle(started.hThread);
-    return Handle(started.hProcess);
-}
-
-HWND VisibleWindowOf(DWORD process, const std::wstring& windowClass)
-{
-    for (HWND window = FindWindowExW(nullptr, nullptr, windowClass.c_str(), nullptr); window != nullptr;
-         window = FindWindowExW(nullptr, window, windowClass.c_str(), nullptr)) {
-        DWORD owner = 0;
-        GetWindowThreadProcessId(window, &owner);
-        if (owner == process && IsWindowVisible(window))
-            return window;
+    try {
+        return std::make_unique<RunningProgram>(CommandLine{Narrow(commandLine)});
+    } catch (const std::exception& error) {
+        Fail(subject.label, error.what());
     }
-    return nullptr;
 }
 
 // From the start to the window being visible; then the program is closed as a user would close it.
 double TimeToWindow(const Subject& subject)
 {
+    const std::string windowClass = Narrow(subject.windowClass);
     const LARGE_INTEGER from = Now();
-    const Handle process = Start(subject, L"\"" + subject.command + L"\"");
-    const DWORD id = GetProcessId(process.get());
+    const auto program = Start(subject, L"\"" + subject.command + L"\"");
     HWND window = nullptr;
     // Polled every millisecond: a message to the program would change what is measured.
-    for (DWORD waited = 0; (window = VisibleWindowOf(id, subject.windowClass)) == nullptr; ++waited) {
-        if (waited > kPatience || WaitForSingleObject(process.get(), 0) == WAIT_OBJECT_0)
+    for (int waited = 0; (window = VisibleWindowOf(program->Id(), windowClass)) == nullptr; ++waited) {
+        if (waited > kPatience.count() || !program->Running()) {
+            program->Kill();
             Fail(subject.label, "no visible window");
+        }
         Sleep(1);
     }
     const double seconds = Seconds(from, Now());
     PostMessageW(window, WM_CLOSE, 0, 0);
-    if (WaitForSingleObject(process.get(), kPatience) != WAIT_OBJECT_0) {
-        TerminateProcess(process.get(), 1);
+    if (!program->WaitForExit(kPatience)) {
+        program->Kill();
         Fail(subject.label, "did not close");
     }
     return seconds;
@@ -87,15 +77,13 @@ double TimeToExit(const Subject& subject, int run)
     for (std::size_t at; (at = commandLine.find(L"{run}")) != std::wstring::npos;)
         commandLine.replace(at, 5, std::to_wstring(run));
     const LARGE_INTEGER from = Now();
-    const Handle process = Start(subject, commandLine);
-    if (WaitForSingleObject(process.get(), kPatience) != WAIT_OBJECT_0) {
-        TerminateProcess(process.get(), 1);
+    const auto program = Start(subject, commandLine);
+    if (!program->WaitForExit(kPatience)) {
+        program->Kill();
         Fail(subject.label, "did not finish");
     }
     const double seconds = Seconds(from, Now());
-    DWORD code = 0;
-    GetExitCodeProcess(process.get(), &code);
-    if (code != 0)
+    if (program->ExitCode() != 0u)
         Fail(subject.label, "exited with an error");
     return seconds;
 }

@@ -4,25 +4,23 @@
 set(PAYLOAD_DIR ${CMAKE_SOURCE_DIR}/payload)
 set(PAYLOAD_TOOL ${CMAKE_BINARY_DIR}/host/payload_rc)
 set(PAYLOAD_RC ${CMAKE_BINARY_DIR}/payload.rc)
-set(PAYLOAD_TOOL_SOURCES
-    ${CMAKE_SOURCE_DIR}/tools/payload_rc.cpp
-    ${CMAKE_SOURCE_DIR}/tools/manifest_check.cpp
-    ${CMAKE_SOURCE_DIR}/tools/guide_check.cpp
-    ${CMAKE_SOURCE_DIR}/installer/manifest.cpp
-    ${CMAKE_SOURCE_DIR}/platform/app_error.cpp)
 file(GLOB_RECURSE PAYLOAD_FILES CONFIGURE_DEPENDS ${PAYLOAD_DIR}/*)
 
-# Built with the machine's own compiler even in a cross build: it runs at build time.
-add_custom_command(
-    OUTPUT ${PAYLOAD_TOOL}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/host
-    COMMAND c++ -std=c++20 -O1 -Wall -Wextra -Werror -I${CMAKE_SOURCE_DIR} ${PAYLOAD_TOOL_SOURCES} -o ${PAYLOAD_TOOL}
-    DEPENDS ${PAYLOAD_TOOL_SOURCES} ${CMAKE_SOURCE_DIR}/installer/manifest.h ${CMAKE_SOURCE_DIR}/tools/manifest_check.h
-            ${CMAKE_SOURCE_DIR}/tools/guide_check.h
-    COMMENT "Building the payload checker")
+# The checker is a target of tools/CMakeLists.txt, built for the build machine; being built on every build, it is
+# rebuilt whenever one of its sources or the headers they include changes.
+include(ExternalProject)
+ExternalProject_Add(payload_tool
+    SOURCE_DIR ${CMAKE_SOURCE_DIR}/tools
+    BINARY_DIR ${CMAKE_BINARY_DIR}/host
+    CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release
+    BUILD_ALWAYS ON
+    INSTALL_COMMAND ""
+    BUILD_BYPRODUCTS ${PAYLOAD_TOOL}
+    LOG_CONFIGURE ON
+    LOG_OUTPUT_ON_FAILURE ON)
 add_custom_command(
     OUTPUT ${PAYLOAD_RC}
     COMMAND ${PAYLOAD_TOOL} ${PAYLOAD_DIR} ${PAYLOAD_RC}
-    DEPENDS ${PAYLOAD_TOOL} ${PAYLOAD_FILES}
+    DEPENDS payload_tool ${PAYLOAD_TOOL} ${PAYLOAD_FILES}
     COMMENT "Checking payload/files.txt and writing the payload resource script")
 add_custom_target(payload_rc ALL DEPENDS ${PAYLOAD_RC})

@@ -57,6 +57,19 @@ std::string PathProblem(const std::string& path)
 
 }  // namespace
 
+std::string ItemNameProblem(std::string_view name)
+{
+    if (name.empty())
+        return "empty item name";
+    for (const char c : name) {
+        if (!IsItemNameChar(c))
+            return "item name is not upper-case ASCII (A-Z, 0-9, _)";
+    }
+    if (name.front() >= '0' && name.front() <= '9')
+        return "item name begins with a digit (the resource compiler would take it for a number)";
+    return {};
+}
+
 std::vector<ManifestProblem> CheckManifest(std::string_view text, const PayloadFileProbe& fileExists)
 {
     std::vector<ManifestProblem> problems;
@@ -88,15 +101,8 @@ std::vector<ManifestProblem> CheckManifest(std::string_view text, const PayloadF
             problem("not of the form NAME RCDATA \"path\"");
             continue;
         }
-        bool nameIsValid = true;
-        for (const char c : entry.ItemName)
-            nameIsValid = nameIsValid && IsItemNameChar(c);
-        if (!nameIsValid) {
-            problem("item name is not upper-case ASCII (A-Z, 0-9, _)");
-            continue;
-        }
-        if (entry.ItemName.front() >= '0' && entry.ItemName.front() <= '9') {
-            problem("item name begins with a digit (the resource compiler would take it for a number)");
+        if (std::string why = ItemNameProblem(entry.ItemName); !why.empty()) {
+            problem(why);
             continue;
         }
         if (const auto [first, inserted] = firstLineOfItem.emplace(entry.ItemName, number); !inserted) {

@@ -18,6 +18,10 @@ using PayloadFileProbe = std::function<bool(const std::string& subfolder, const 
 // Every problem of the manifest text, in line order; empty when the build can embed it as it is.
 std::vector<ManifestProblem> CheckManifest(std::string_view text, const PayloadFileProbe& fileExists);
 
+// Why a payload item cannot have this name, or empty when it can: upper-case ASCII letters, digits and "_", not
+// beginning with a digit.
+std::string ItemNameProblem(std::string_view name);
+
 // "files.txt:17: message: line", the form the build prints.
 std::string DescribeProblem(const ManifestProblem& problem);
 

@@ -1,19 +1,21 @@
 #!/usr/bin/python3
 # Checks a release as a user's machine would, as far as Linux can: the zip opens and holds the program and its help
-# folder and nothing else, its checksum is the one in the SHA256SUMS beside it, and the program's Authenticode
-# signature matches its bytes and leads to the given certificate authority (osslsigncode verify). Without an
-# authority it still checks that the program is unchanged since it was signed, and says who signed it.
+# folder and nothing else, its checksum is the one in the SHA256SUMS beside it, the digest the program's Authenticode
+# signature was made for is the program's, the signer's signature over it is sound (openssl, the certificate chain
+# aside), and, given a certificate authority, the signer's certificate leads to it (osslsigncode verify -CAfile).
+# Without an authority everything but the trust in the authority is checked, and the signer is named.
 #
 #   verify_release.py [--ca CA.pem] RELEASE.zip
 # Prints what it checked; exit 1 with a line naming what failed.
 import argparse
 import hashlib
 import os
-import re
 import subprocess
 import sys
 import tempfile
 import zipfile
+
+import authenticode
 
 PROGRAM = "Tavelor2.exe"
 HELP_FOLDER = "Helptavelor2/"
@@ -58,45 +60,45 @@ def check_sum(zip_path):
     return actual
 
 
-def signature_report(output):
-    """What osslsigncode verify said of the primary signature, as a dict."""
-    def first(pattern):
-        match = re.search(pattern, output, re.MULTILINE)
-        return match.group(1).strip() if match else ""
-    return {
-        "current": first(r"^Current message digest\s*:\s*(\S+)"),
-        "calculated": first(r"^Calculated message digest\s*:\s*(\S+)"),
-        "signer": first(r"Signer's certificate:\s*\n\s*-+\s*\n\s*Signer #0:\s*\n\s*Subject:\s*(.*)"),
-        "issuer": first(r"Signer's certificate:\s*\n\s*-+\s*\n\s*Signer #0:\s*\n\s*Subject:.*\n\s*Issuer\s*:\s*(.*)"),
-        "time": first(r"^\s*Signing time:\s*(.*)"),
-        "description": first(r"^\s*Text description:\s*(.*)"),
-        "url": first(r"^\s*URL description:\s*(.*)"),
-        "timestamp": "" if "Timestamp is not available" in output else "time-stamped",
-        "ok": "Signature verification: ok" in output,
-    }
-
-
 def check_signature(program_bytes, ca):
+    """What the signature says, once the program's digest, the signer's signature and, given an authority, the
+    chain to it are checked; each verdict is a tool's exit status or a comparison of bytes, never a tool's wording."""
+    try:
+        signature = authenticode.read_signature(program_bytes)
+    except authenticode.Unreadable as error:
+        raise Rejected(f"{PROGRAM}: its signature cannot be read: {error}") from None
+    except (IndexError, ValueError) as error:  # a structure with parts missing or of the wrong kind
+        raise Rejected(f"{PROGRAM}: its signature cannot be read: {error!r}") from None
+    if signature is None:
+        raise Rejected(f"{PROGRAM} is not signed: Windows will call its publisher unknown")
+    layout = authenticode.pe_layout(program_bytes)
+    calculated = authenticode.program_digest(program_bytes, layout, signature.digest_algorithm)
+    if calculated != signature.signed_digest:
+        raise Rejected(f"{PROGRAM} has been changed since it was signed: its digest is {calculated}, "
+                       f"its signature was made for {signature.signed_digest}")
+    try:
+        signer, issuer = authenticode.check_signature(signature)
+    except authenticode.Forged as error:
+        raise Rejected(f"{PROGRAM}: its signature is not its signer's (forged or damaged): {error}") from None
+    if ca:
+        check_chain(program_bytes, ca)
+    return signature, signer, issuer
+
+
+def check_chain(program_bytes, ca):
+    """osslsigncode's verdict, by its exit status, on the chain from the signer to the authority."""
     with tempfile.TemporaryDirectory() as work:
         program = os.path.join(work, PROGRAM)
         with open(program, "wb") as f:
             f.write(program_bytes)
-        arguments = ["osslsigncode", "verify", "-in", program]
-        if ca:
-            arguments += ["-CAfile", ca]
-        result = subprocess.run(arguments, capture_output=True, text=True)
-    output = result.stdout + result.stderr
-    if "No signature found" in output or "Current message digest" not in output:
-        raise Rejected(f"{PROGRAM} is not signed: Windows will call its publisher unknown")
-    report = signature_report(output)
-    if not report["current"] or report["current"] != report["calculated"]:
-        raise Rejected(f"{PROGRAM} has been changed since it was signed: its digest is {report['calculated']}, "
-                       f"its signature was made for {report['current']}")
-    if ca and (result.returncode != 0 or not report["ok"]):
+        result = subprocess.run(["osslsigncode", "verify", "-in", program, "-CAfile", ca],
+                                capture_output=True, text=True)
+    if result.returncode != 0:
+        output = result.stdout + result.stderr
         reasons = [line.strip() for line in output.splitlines()
                    if "verif" in line.lower() or "error" in line.lower() or "fail" in line.lower()]
-        raise Rejected(f"{PROGRAM}: its signature does not verify against {ca}: {'; '.join(reasons)}")
-    return report
+        raise Rejected(f"{PROGRAM}: its signature does not verify against {ca}: "
+                       f"{'; '.join(reasons) or 'osslsigncode exit status ' + str(result.returncode)}")
 
 
 def verify(zip_path, ca):
@@ -105,16 +107,17 @@ def verify(zip_path, ca):
         program_bytes = archive.read(PROGRAM)
     print(f"verify: {zip_path}: {count} entries: {PROGRAM} and {HELP_FOLDER}, undamaged")
     print(f"verify: SHA-256 {check_sum(zip_path)} as {SUMS} says")
-    report = check_signature(program_bytes, ca)
-    print(f"verify: {PROGRAM} signed by {report['signer']} (issued by {report['issuer']}) "
-          f"on {report['time'] or 'no stated time'}, as \"{report['description']}\""
-          + (f" {report['url']}" if report["url"] else "")
-          + (", time-stamped" if report["timestamp"] else ", no time stamp"))
+    signature, signer, issuer = check_signature(program_bytes, ca)
+    print(f"verify: {PROGRAM} signed by {signer} (issued by {issuer}) "
+          f"on {signature.signing_time or 'no stated time'}, as \"{signature.description}\""
+          + (f" {signature.url}" if signature.url else "")
+          + (", time-stamped" if signature.time_stamped else ", no time stamp"))
     if ca:
-        print(f"verify: {PROGRAM}: the signature matches its bytes and leads to the authority in {ca}")
+        print(f"verify: {PROGRAM}: the signer's signature is sound, matches its bytes and leads to the authority "
+              f"in {ca}")
     else:
-        print(f"verify: {PROGRAM}: the signature matches its bytes; its authority was not checked "
-              "(give --ca CA.pem to check it)")
+        print(f"verify: {PROGRAM}: the signer's signature is sound and matches its bytes; the trust in its "
+              "authority was not checked (give --ca CA.pem to check it)")
 
 
 def main():

@@ -115,11 +115,11 @@ HWND TApplication::ModalOwner() const
     return nullptr;
 }
 
-int TApplication::ShowMessageBox(const std::string& text, UINT flags)
+int TApplication::ShowMessageBox(const std::string& text, UINT flags, const std::string& caption)
 {
     const HWND owner = ModalOwner();
     TaskWindowsDisabled others(owner);
-    return MessageBoxW(owner, Widen(text).c_str(), Widen(title_).c_str(), flags);
+    return MessageBoxW(owner, Widen(text).c_str(), Widen(caption).c_str(), flags);
 }
 
 void TApplication::HandleException(const std::exception& error)

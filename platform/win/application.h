@@ -35,9 +35,10 @@ public:
 
     // Brings the main window, or the window it last had in front of it, to the foreground.
     void BringToFront();
-    // MessageBoxW captioned with the title, owned by the active window; the program's other windows are
-    // disabled meanwhile. Returns the button's id.
-    int ShowMessageBox(const std::string& text, UINT flags);
+    // MessageBoxW captioned with the title (or the caption given), owned by the active window; the program's other
+    // windows are disabled meanwhile. Returns the button's id.
+    int ShowMessageBox(const std::string& text, UINT flags) { return ShowMessageBox(text, flags, title_); }
+    int ShowMessageBox(const std::string& text, UINT flags, const std::string& caption);
     // The standard error report: the error's text with the error icon; the program goes on running.
     void HandleException(const std::exception& error);
 

@@ -62,6 +62,16 @@ void Image::Create(Window& parent, int id, Bounds bounds)
     CreateChild(parent, L"Static", "", SS_BITMAP, id, bounds);
 }
 
+void Image::SetPicture(HBITMAP picture)
+{
+    // The control answers with the bitmap it showed until now. That is ours, or one it made itself: the common
+    // controls' static control shows a copy of a bitmap with an alpha channel, and leaves that copy to the caller.
+    const LRESULT previous = SendMessageW(Handle(), STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(picture));
+    if (previous != 0 && reinterpret_cast<HBITMAP>(previous) != shown_)
+        DeleteObject(reinterpret_cast<HBITMAP>(previous));
+    shown_ = picture;
+}
+
 void ProgressBar::Create(Window& parent, int id, Bounds bounds)
 {
     CreateChild(parent, PROGRESS_CLASSW, "", 0, id, bounds);

@@ -62,10 +62,11 @@ public:
 class Image : public Control {
 public:
     void Create(Window& parent, int id, Bounds bounds);
-    void SetPicture(HBITMAP picture)
-    {
-        SendMessageW(Handle(), STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(picture));
-    }
+    // Shows the picture, which the caller keeps alive while it is shown and frees afterwards.
+    void SetPicture(HBITMAP picture);
+
+private:
+    HBITMAP shown_ = nullptr;
 };
 
 // The common controls' progress bar; it holds a position outside its range at the range's end itself.

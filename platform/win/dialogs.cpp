@@ -95,13 +95,18 @@ void Restyle(HWND dialog, ConfirmationLook& look, UINT dpi)
     SendMessageW(GetDlgItem(dialog, kConfirmationIconId), STM_SETICON, reinterpret_cast<WPARAM>(icon), 0);
 }
 
+// Where the dialog's controls go at a DPI, and the client area that holds them.
+struct ConfirmationLayout {
+    Bounds icon;
+    Bounds text;
+    Bounds buttons[2];
+    SIZE client;
+};
+
 // Margins and buttons in dialog units of the program's font at the DPI, text wrapped at half the screen's width, the
-// icon left of the text, the buttons centred below. Returns the dialog's frame, centred on the screen.
-RECT LayOut(HWND dialog, HFONT formFont, UINT dpi)
+// icon left of the text, the buttons centred below. Measures only: nothing is moved.
+ConfirmationLayout Measure(HWND dialog, HFONT formFont, UINT dpi)
 {
-    const HWND icon = GetDlgItem(dialog, kConfirmationIconId);
-    const HWND text = GetDlgItem(dialog, kConfirmationTextId);
-    const HWND buttons[] = {GetDlgItem(dialog, IDYES), GetDlgItem(dialog, IDNO)};
     const int iconSize = ScaleToDpi(kIconSize, dpi);
 
     const WindowDc window(dialog);
@@ -120,40 +125,58 @@ RECT LayOut(HWND dialog, HFONT formFont, UINT dpi)
     const int buttonHeight = MulDiv(14, unitY, 8);
     const int buttonSpacing = MulDiv(4, unitX, 4);
     int buttonWidth = MulDiv(50, unitX, 4);
-    for (const HWND button : buttons)
-        buttonWidth = std::max<int>(buttonWidth,
-                                    TextSize(dc, Widen(WindowText(button)), DT_SINGLELINE).cx + ScaleToDpi(8, dpi));
-    const SIZE textSize = TextSize(dc, Widen(WindowText(text)), DT_EXPANDTABS | DT_WORDBREAK | DT_NOPREFIX,
-                                   GetSystemMetrics(SM_CXSCREEN) / 2);
+    for (const int id : {IDYES, IDNO}) {
+        const SIZE caption = TextSize(dc, Widen(WindowText(GetDlgItem(dialog, id))), DT_SINGLELINE);
+        buttonWidth = std::max<int>(buttonWidth, caption.cx + ScaleToDpi(8, dpi));
+    }
+    const SIZE textSize = TextSize(dc, Widen(WindowText(GetDlgItem(dialog, kConfirmationTextId))),
+                                   DT_EXPANDTABS | DT_WORDBREAK | DT_NOPREFIX, GetSystemMetrics(SM_CXSCREEN) / 2);
 
     const int iconTextWidth = iconSize + horzSpacing + textSize.cx;
     const int iconTextHeight = std::max<int>(iconSize, textSize.cy);
     const int buttonGroupWidth = 2 * buttonWidth + buttonSpacing;
-    const int clientWidth = std::max(iconTextWidth, buttonGroupWidth) + 2 * horzMargin;
-    const int clientHeight = iconTextHeight + buttonHeight + vertSpacing + 2 * vertMargin;
-
-    MoveWindow(icon, horzMargin, vertMargin, iconSize, iconSize, FALSE);
-    MoveWindow(text, horzMargin + iconSize + horzSpacing, vertMargin, textSize.cx, textSize.cy, FALSE);
-    int x = (clientWidth - buttonGroupWidth) / 2;
-    for (const HWND button : buttons) {
-        MoveWindow(button, x, iconTextHeight + vertMargin + vertSpacing, buttonWidth, buttonHeight, FALSE);
+    ConfirmationLayout layout{};
+    layout.client = {std::max(iconTextWidth, buttonGroupWidth) + 2 * horzMargin,
+                     iconTextHeight + buttonHeight + vertSpacing + 2 * vertMargin};
+    layout.icon = {horzMargin, vertMargin, iconSize, iconSize};
+    layout.text = {horzMargin + iconSize + horzSpacing, vertMargin, textSize.cx, textSize.cy};
+    int x = (layout.client.cx - buttonGroupWidth) / 2;
+    for (Bounds& button : layout.buttons) {
+        button = {x, iconTextHeight + vertMargin + vertSpacing, buttonWidth, buttonHeight};
         x += buttonWidth + buttonSpacing;
     }
-
-    return CentredFrame(clientWidth, clientHeight, static_cast<DWORD>(GetWindowLongPtrW(dialog, GWL_STYLE)),
-                        static_cast<DWORD>(GetWindowLongPtrW(dialog, GWL_EXSTYLE)), dpi);
+    return layout;
 }
 
-// Styled and laid out at the DPI; centred on the screen, or with its corner where Windows suggests after a move to a
-// screen of another DPI.
+void Place(HWND control, const Bounds& at)
+{
+    MoveWindow(control, at.left, at.top, at.width, at.height, FALSE);
+}
+
+// Styled and laid out at the DPI; centred on the screen, or in the frame Windows suggests after a move to a screen of
+// another DPI (the one the dialog asked for, where Windows asked).
 void LayOutAt(HWND dialog, ConfirmationLook& look, UINT dpi, const RECT* suggested = nullptr)
 {
     Restyle(dialog, look, dpi);
-    RECT frame = LayOut(dialog, look.font.get(), dpi);
-    if (suggested != nullptr)
-        OffsetRect(&frame, suggested->left - frame.left, suggested->top - frame.top);
+    const ConfirmationLayout layout = Measure(dialog, look.font.get(), dpi);
+    Place(GetDlgItem(dialog, kConfirmationIconId), layout.icon);
+    Place(GetDlgItem(dialog, kConfirmationTextId), layout.text);
+    Place(GetDlgItem(dialog, IDYES), layout.buttons[0]);
+    Place(GetDlgItem(dialog, IDNO), layout.buttons[1]);
+    const RECT frame = suggested != nullptr
+                           ? *suggested
+                           : CentredFrame(layout.client.cx, layout.client.cy,
+                                          static_cast<DWORD>(GetWindowLongPtrW(dialog, GWL_STYLE)),
+                                          static_cast<DWORD>(GetWindowLongPtrW(dialog, GWL_EXSTYLE)), dpi);
     MoveWindow(dialog, frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top,
                suggested != nullptr);
+}
+
+// The frame of the dialog's layout at a DPI it is not at yet, measured in a font made for that DPI.
+SIZE FrameAtDpi(HWND dialog, UINT dpi)
+{
+    const UniqueFont font = CreateFormFont({}, dpi);
+    return DpiScaledFrameSize(dialog, Measure(dialog, font.get(), dpi).client, dpi);
 }
 
 INT_PTR CALLBACK ConfirmationProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) noexcept
@@ -165,6 +188,10 @@ INT_PTR CALLBACK ConfirmationProc(HWND dialog, UINT message, WPARAM wParam, LPAR
         LayOutAt(dialog, *reinterpret_cast<ConfirmationLook*>(lParam), DpiOfWindow(dialog));
         SetFocus(GetDlgItem(dialog, IDYES));
         return FALSE;  // the focus is set
+    case WM_GETDPISCALEDSIZE:
+        *reinterpret_cast<SIZE*>(lParam) = FrameAtDpi(dialog, static_cast<UINT>(wParam));
+        SetWindowLongPtrW(dialog, DWLP_MSGRESULT, TRUE);
+        return TRUE;
     case WM_DPICHANGED:
         // Handled here, so that the dialog manager does not scale the pixel layout a second time.
         if (look == nullptr)
@@ -197,9 +224,10 @@ void ShowNoticeBox(const std::string& text, UINT icon)
     Application.ShowMessageBox(text, MB_OK | icon);
 }
 
-bool AskConfirmation(const std::string& text)
+bool AskConfirmation(const std::string& text, DialogBoxFunction showDialog)
 {
-    DialogTemplate dialog(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, "確認", 4);
+    const std::string caption = "確認";
+    DialogTemplate dialog(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, caption, 4);
     dialog.Item(SS_ICON, kConfirmationIconId, kStaticAtom, "");
     dialog.Item(SS_LEFT | SS_NOPREFIX, kConfirmationTextId, kStaticAtom, text);
     dialog.Item(BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, IDYES, kButtonAtom, "はい(&Y)");
@@ -209,7 +237,9 @@ bool AskConfirmation(const std::string& text)
     TaskWindowsDisabled others(owner);
     // Outlives the dialog: its controls use the font and the icon until it is gone.
     ConfirmationLook look;
-    const INT_PTR answer = DialogBoxIndirectParamW(GetModuleHandleW(nullptr), dialog.Get(), owner, &ConfirmationProc,
-                                                   reinterpret_cast<LPARAM>(&look));
+    const INT_PTR answer =
+        showDialog(GetModuleHandleW(nullptr), dialog.Get(), owner, &ConfirmationProc, reinterpret_cast<LPARAM>(&look));
+    if (answer == -1)
+        return Application.ShowMessageBox(text, MB_YESNO | MB_ICONQUESTION, caption) == IDYES;
     return answer == IDYES;
 }

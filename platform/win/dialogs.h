@@ -16,7 +16,12 @@ inline constexpr int kConfirmationIconId = 0x0014;
 // the given icon (MB_ICONERROR, or 0 for none). Returns when the user has closed it.
 void ShowNoticeBox(const std::string& text, UINT icon);
 
+// What shows a dialog from a template and returns its result, -1 when the dialog cannot be made:
+// DialogBoxIndirectParamW.
+using DialogBoxFunction = INT_PTR(WINAPI*)(HINSTANCE, LPCDLGTEMPLATEW, HWND, DLGPROC, LPARAM);
+
 // The confirmation dialog: caption "確認", the question icon, the text, and the buttons "はい(&Y)" (IDYES, the
 // default) and "いいえ(&N)" (IDNO; also Esc and the close box), in these words on every display language.
-// True for Yes.
-bool AskConfirmation(const std::string& text);
+// True for Yes. Where the dialog cannot be made (no memory for it, a desktop that refuses windows), the system's
+// message box asks instead, with the same caption, text, icon and buttons (in the system's words).
+bool AskConfirmation(const std::string& text, DialogBoxFunction showDialog = &DialogBoxIndirectParamW);

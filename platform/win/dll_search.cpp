@@ -5,11 +5,9 @@
 #include <string>
 #include <wctype.h>
 
-#include "platform/win/unique_handle.h"
+#include "platform/win/run_time_lookup.h"
 
 namespace {
-
-using UniqueLibrary = UniqueHandle<HMODULE, FreeLibrary>;
 
 // Names that a system DLL asks for by name and that Windows does not keep in its list of known DLLs, so that the
 // program's folder would be searched for them first: taken from the system folder before anyone asks, on a Windows
@@ -27,30 +25,30 @@ std::wstring Lower(std::wstring text)
     return text;
 }
 
-// The library's full path in the system folder, so that no copy in the program's folder or the current one is
-// loaded whatever the search order.
-std::wstring SystemFolderPath(const wchar_t* library)
-{
-    std::wstring folder(MAX_PATH, L'\0');
-    const UINT length = GetSystemDirectoryW(folder.data(), static_cast<UINT>(folder.size()));
-    folder.resize(length < folder.size() ? length : 0);
-    return folder + L"\\" + library;
-}
-
 // Whether RestrictDllSearch could restrict the search, and LoadLibraryExW therefore knows the flag below.
 bool searchRestricted = false;
 
 HMODULE Load(const std::wstring& name)
 {
+    // Every library by its full path in the system folder, so that no copy in the program's folder or the current
+    // one is loaded whatever the search order. A Windows that cannot say where that folder is gets nothing: any
+    // other place would be a guess, and a path without its folder names the root of the current drive.
+    const std::wstring folder = SystemFolder();
+    if (folder.empty())
+        return nullptr;
     // The common controls are the one side-by-side library: the manifest asks for version 6, which lives in the
     // Windows folder's component store, and the activation context maps the bare name to it before any folder is
-    // searched (a full path would bypass that and give version 5). Every other library by its full path.
-    const std::wstring file = name == L"comctl32.dll" ? name : SystemFolderPath(name.c_str());
+    // searched (a full path would bypass that and give version 5).
+    if (name == L"comctl32.dll")
+        return searchRestricted ? LoadLibraryExW(name.c_str(), nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32)
+                                : LoadLibraryW(name.c_str());
+    const std::wstring path = folder + L"\\" + name;
     // The flag once more on each load, for the DLLs this one imports: the default directories alone should cover
     // them, but a loader that resolves a library's imports by the old search order (Wine's does) would look in the
-    // program's folder first.
-    return searchRestricted ? LoadLibraryExW(file.c_str(), nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32)
-                            : LoadLibraryW(file.c_str());
+    // program's folder first. Where the search cannot be restricted, the altered search order does the same: the
+    // library's imports are looked for in its own folder, the system folder, before the program's.
+    return LoadLibraryExW(path.c_str(), nullptr,
+                          searchRestricted ? LOAD_LIBRARY_SEARCH_SYSTEM32 : LOAD_WITH_ALTERED_SEARCH_PATH);
 }
 
 }  // namespace
@@ -63,7 +61,7 @@ void RestrictDllSearch()
     // static import is one that Windows always takes from the system folder.
     using SetDefaultDllDirectoriesFunction = BOOL(WINAPI*)(DWORD);
     const auto setDefaultDllDirectories = reinterpret_cast<SetDefaultDllDirectoriesFunction>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "SetDefaultDllDirectories")));
+        reinterpret_cast<void*>(LookUpFunction(GetModuleHandleW(L"kernel32.dll"), "SetDefaultDllDirectories")));
     searchRestricted =
         setDefaultDllDirectories != nullptr && setDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
     if (searchRestricted)
@@ -78,10 +76,12 @@ void RestrictDllSearch()
 
 HMODULE SystemLibrary(const wchar_t* name)
 {
-    static std::map<std::wstring, UniqueLibrary> loaded;
+    // Made once and never destroyed, and the libraries never freed: shell threads may still run code of them while
+    // the process ends, and static destruction must not unload it under them.
+    static auto& loaded = *new std::map<std::wstring, HMODULE>;
     const std::wstring key = Lower(name);
-    UniqueLibrary& module = loaded[key];
-    if (!module)
-        module.reset(Load(key));
-    return module.get();
+    HMODULE& module = loaded[key];
+    if (module == nullptr)
+        module = Load(key);
+    return module;
 }

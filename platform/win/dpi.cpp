@@ -4,6 +4,7 @@
 #include "platform/win/dpi.h"
 
 #include "platform/win/gdi_objects.h"
+#include "platform/win/run_time_lookup.h"
 
 namespace {
 
@@ -11,7 +12,7 @@ template <typename Function>
 Function* User32Function(const char* name)
 {
     static const HMODULE user32 = GetModuleHandleW(L"user32.dll");
-    return reinterpret_cast<Function*>(reinterpret_cast<void*>(GetProcAddress(user32, name)));
+    return reinterpret_cast<Function*>(reinterpret_cast<void*>(LookUpFunction(user32, name)));
 }
 
 UINT ScreenDpi()
@@ -50,20 +51,30 @@ UINT DpiOfWindow(HWND window)
     return ScreenDpi();
 }
 
-RECT CentredFrame(int clientWidth, int clientHeight, DWORD style, DWORD exStyle, UINT dpi)
+SIZE FrameSize(SIZE client, DWORD style, DWORD exStyle, UINT dpi)
 {
-    RECT frame{0, 0, clientWidth, clientHeight};
+    RECT frame{0, 0, client.cx, client.cy};
     static const auto adjustForDpi =
         User32Function<BOOL WINAPI(RECT*, DWORD, BOOL, DWORD, UINT)>("AdjustWindowRectExForDpi");
     if (adjustForDpi != nullptr)
         adjustForDpi(&frame, style, FALSE, exStyle, dpi);
     else
         AdjustWindowRectEx(&frame, style, FALSE, exStyle);
-    const int width = frame.right - frame.left;
-    const int height = frame.bottom - frame.top;
-    const int left = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
-    const int top = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
-    return {left, top, left + width, top + height};
+    return {frame.right - frame.left, frame.bottom - frame.top};
+}
+
+RECT CentredFrame(int clientWidth, int clientHeight, DWORD style, DWORD exStyle, UINT dpi)
+{
+    const SIZE size = FrameSize({clientWidth, clientHeight}, style, exStyle, dpi);
+    const int left = (GetSystemMetrics(SM_CXSCREEN) - size.cx) / 2;
+    const int top = (GetSystemMetrics(SM_CYSCREEN) - size.cy) / 2;
+    return {left, top, left + size.cx, top + size.cy};
+}
+
+SIZE DpiScaledFrameSize(HWND window, SIZE client, UINT dpi)
+{
+    return FrameSize(client, static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE)),
+                     static_cast<DWORD>(GetWindowLongPtrW(window, GWL_EXSTYLE)), dpi);
 }
 
 int SystemMetricAtDpi(int index, UINT dpi)

@@ -25,9 +25,18 @@ Bounds ScaleToDpi(Bounds bounds, UINT dpi);
 // For no window, the DPI a new top-level window starts at (the system's).
 UINT DpiOfWindow(HWND window);
 
-// The frame of a window with a client area of the given size at that DPI (the frame's own metrics follow the DPI
-// where Windows can say them, Windows 10 1607 on), centred on the screen.
+// The size of the frame of a window of that style with a client area of the given size at that DPI (the frame's own
+// metrics follow the DPI where Windows can say them, Windows 10 1607 on; the system's before).
+SIZE FrameSize(SIZE client, DWORD style, DWORD exStyle, UINT dpi);
+
+// That frame centred on the screen.
 RECT CentredFrame(int clientWidth, int clientHeight, DWORD style, DWORD exStyle, UINT dpi);
+
+// The one answer of the program's windows to WM_GETDPISCALEDSIZE, which Windows sends before a move to a screen of
+// another DPI: the frame, in the window's own style, of the client area that the window's layout has at the new DPI.
+// Unanswered, Windows would scale the whole frame linearly, and the client area inside the frame it then suggests
+// would not be that layout's (the title bar and borders do not grow linearly).
+SIZE DpiScaledFrameSize(HWND window, SIZE client, UINT dpi);
 
 // A system metric (SM_CXSMICON...) at the DPI; the system's DPI value before Windows 10 1607.
 int SystemMetricAtDpi(int index, UINT dpi);

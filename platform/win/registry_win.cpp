@@ -9,8 +9,6 @@
 
 namespace {
 
-using UniqueKey = UniqueHandle<HKEY, RegCloseKey>;
-
 // An empty owner when the key is missing or the access is refused. The handle is taken only from a call that
 // succeeded: what a failed call leaves in its out-parameter is no handle to close.
 UniqueKey OpenKey(const std::string& path, REGSAM access)

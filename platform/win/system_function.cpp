@@ -7,12 +7,13 @@
 
 #include "platform/app_error.h"
 #include "platform/win/dll_search.h"
+#include "platform/win/run_time_lookup.h"
 #include "platform/win/text.h"
 
 FARPROC SystemFunctionAddress(const wchar_t* library, const char* name)
 {
     const HMODULE module = SystemLibrary(library);
-    const FARPROC address = module ? GetProcAddress(module, name) : nullptr;
+    const FARPROC address = LookUpFunction(module, name);
     if (address == nullptr)
         throw SystemFunctionError(Narrow(library), name);
     return address;

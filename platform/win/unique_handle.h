@@ -56,3 +56,9 @@ private:
 
 // A kernel file handle as CreateFileW returns it.
 using UniqueFile = UniqueHandle<HANDLE, CloseHandle, InvalidHandleValueIsEmpty>;
+// A kernel object's handle: a process, a thread, an event.
+using UniqueKernelHandle = UniqueHandle<HANDLE, CloseHandle>;
+// An open registry key.
+using UniqueKey = UniqueHandle<HKEY, RegCloseKey>;
+// A loaded module.
+using UniqueModule = UniqueHandle<HMODULE, FreeLibrary>;

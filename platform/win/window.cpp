@@ -60,8 +60,8 @@ UniqueFont CreateFormFont(FontDesign design, UINT dpi)
 {
     // A negative height asks for the character height, as the window designer's pixel sizes mean.
     return UniqueFont(CreateFontW(-ScaleToDpi(design.height, dpi), 0, 0, 0, FW_NORMAL, design.italic ? TRUE : FALSE,
-                                  FALSE, FALSE, SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                                  DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, Widen("ＭＳ Ｐゴシック").c_str()));
+                                  FALSE, FALSE, design.charSet, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                                  DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, Widen(design.face).c_str()));
 }
 
 Window::~Window()
@@ -126,10 +126,15 @@ void Window::MoveFrame(const RECT& frame)
                  SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+SIZE Window::DesignedClient(UINT dpi) const
+{
+    return {ScaleToDpi(design_.clientWidth, dpi), ScaleToDpi(design_.clientHeight, dpi)};
+}
+
 RECT Window::DesignedFrame() const
 {
-    return CentredFrame(ScaleToDpi(design_.clientWidth, dpi_), ScaleToDpi(design_.clientHeight, dpi_), design_.style,
-                        design_.exStyle, dpi_);
+    const SIZE client = DesignedClient(dpi_);
+    return CentredFrame(client.cx, client.cy, design_.style, design_.exStyle, dpi_);
 }
 
 void Window::Reveal(int showCommand)
@@ -161,6 +166,11 @@ HFONT Window::Font(FontDesign design)
 void Window::Adopt(Control& control)
 {
     controls_.push_back(&control);
+}
+
+SIZE Window::OnGetDpiScaledSize(UINT dpi) const
+{
+    return DpiScaledFrameSize(hwnd_, DesignedClient(dpi), dpi);
 }
 
 void Window::OnDpiChanged(UINT dpi, const RECT& suggested)
@@ -243,6 +253,9 @@ LRESULT Window::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case DM_GETDEFID:
         return OnGetDefId();
+    case WM_GETDPISCALEDSIZE:
+        *reinterpret_cast<SIZE*>(lParam) = OnGetDpiScaledSize(static_cast<UINT>(wParam));
+        return TRUE;
     case WM_DPICHANGED:
         OnDpiChanged(LOWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
         return 0;

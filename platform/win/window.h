@@ -11,18 +11,10 @@
 #include <vector>
 
 #include "platform/win/dpi.h"
+#include "platform/win/font_design.h"
 #include "platform/win/gdi_objects.h"
 
 class Control;
-
-// A font of the program's face, "ＭＳ Ｐゴシック" in the Shift-JIS character set, as the window designer gives it:
-// character height in pixels at 96 DPI.
-struct FontDesign {
-    int height = 12;
-    bool italic = false;
-
-    auto operator<=>(const FontDesign&) const = default;
-};
 
 // The font at the DPI: the designer's character height, given at 96 DPI, scaled to it.
 UniqueFont CreateFormFont(FontDesign design, UINT dpi);
@@ -79,8 +71,10 @@ protected:
     virtual void OnActivate(bool active, bool minimized);
     // Enter clicks the focused push button (the dialog manager asks the window for its default button).
     virtual LRESULT OnGetDefId();
+    // Asked before a move to a screen of another DPI: the frame of the design's client area at that DPI.
+    SIZE OnGetDpiScaledSize(UINT dpi) const;
     // The window moved to a screen of another DPI (or that screen's scale changed): laid out again at it, then
-    // placed in the frame Windows suggests.
+    // placed in the frame Windows suggests (the one OnGetDpiScaledSize gave, where Windows asked).
     void OnDpiChanged(UINT dpi, const RECT& suggested);
     // After the controls have been placed at a new DPI: what a form draws at its DPI itself (pictures) follows.
     virtual void OnScaled() {}
@@ -93,6 +87,8 @@ private:
     void LayOutAt(UINT dpi);
     // The program icon in the sizes the window's DPI asks for, big and small.
     void SetIcons();
+    // The design's client area at the DPI.
+    SIZE DesignedClient(UINT dpi) const;
     // The design's client area at the window's DPI, framed and centred on the screen.
     RECT DesignedFrame() const;
     void MoveFrame(const RECT& frame);

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/main_window_ids.h"
 #include "platform/win/text.h"
 #include "tests/harness/program_driver.h"
 #include "tests/harness/shell_open_log.h"
@@ -24,10 +25,10 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr std::chrono::milliseconds kPatience = 60s;
-constexpr int kSetupButton = 1001;
-constexpr int kLaunchButton = 1003;
-constexpr int kHelpButton = 1004;
-constexpr int kExitButton = IDCANCEL;
+using MainWindowIds::kExitButton;
+using MainWindowIds::kHelpButton;
+using MainWindowIds::kLaunchButton;
+using MainWindowIds::kSetupButton;
 constexpr std::string_view kCompletionNotice = "セットアップが完了しました。";
 
 // The main window's button, enabled; throws when it is not.
@@ -80,8 +81,8 @@ public:
             Set(kOverrides, planted.substr(start, end - start), L"native,builtin");
             start = end + 1;
         }
-        // The relay channel shows only the calls named here: the restriction, and nothing else.
-        Set(kDebug, L"RelayInclude", L"SetDefaultDllDirectories;SetDllDirectoryW");
+        // The relay channel shows only the calls named here: the restriction and the library loads.
+        Set(kDebug, L"RelayInclude", L"SetDefaultDllDirectories;SetDllDirectoryW;LoadLibraryExW;LoadLibraryW");
     }
     WineSettings(const WineSettings&) = delete;
     WineSettings& operator=(const WineSettings&) = delete;

@@ -2,6 +2,7 @@
 #include "tests/e2e/e2e_fixture.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <stdexcept>
@@ -46,18 +47,19 @@ struct ControlCase {
     int id;
     const char* text;
     bool enabled;
+    std::array<LONG, 4> place;  // the window designer's: left, top, width and height at 96 DPI
 };
 
 // The direct children of the main window a user reads, on a machine where nothing is installed.
 const ControlCase kFirstStartControls[] = {
-    {kSetupButton, "正規版のセットアップ", true},
-    {kLaunchButton, "正規版起動", false},
-    {kHelpButton, "ヘルプ", true},
-    {kExitButton, "終了", true},
-    {1201, "セットアップ（ご使用前の準備です）", true},
-    {1202, "Tavelor起動", true},
-    {1101, "Vorlakin　Tavelor", true},
-    {1102, "ver 1.00", true},
+    {kSetupButton, "正規版のセットアップ", true, {13, 216, 380, 25}},
+    {kLaunchButton, "正規版起動", false, {13, 304, 380, 25}},
+    {kHelpButton, "ヘルプ", true, {224, 376, 85, 25}},
+    {kExitButton, "終了", true, {314, 376, 85, 25}},
+    {1201, "セットアップ（ご使用前の準備です）", true, {5, 200, 396, 81}},
+    {1202, "Tavelor起動", true, {5, 288, 396, 81}},
+    {1101, "Vorlakin　Tavelor", true, {7, 178, 226, 17}},
+    {1102, "ver 1.00", true, {360, 184, 40, 12}},
 };
 
 // Parameterised tests have slashes in their names.
@@ -184,6 +186,10 @@ void EndToEnd::ExpectFirstStartWindow()
         EXPECT_EQ(TextOf(window), control.text);
         EXPECT_TRUE(IsWindowVisible(window));
         EXPECT_EQ(IsWindowEnabled(window) != FALSE, control.enabled);
+        std::array<LONG, 4> atRunDpi{};
+        for (std::size_t i = 0; i < atRunDpi.size(); ++i)
+            atRunDpi[i] = Options.AtRunDpi(control.place[i]);
+        EXPECT_EQ(PlaceOf(window), atRunDpi);
     }
 
     EXPECT_TRUE(SettingsSectionExists());

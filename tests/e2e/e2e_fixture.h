@@ -10,16 +10,17 @@
 #include <string>
 #include <vector>
 
+#include "app/main_window_ids.h"
 #include "tests/harness/program_driver.h"
 
 // How long anything the program does may take before a test gives up on it (the driver's --patience).
 std::chrono::milliseconds Patience();
 
 // The main window's buttons by control id.
-constexpr int kSetupButton = 1001;
-constexpr int kLaunchButton = 1003;
-constexpr int kHelpButton = 1004;
-constexpr int kExitButton = IDCANCEL;
+using MainWindowIds::kExitButton;
+using MainWindowIds::kHelpButton;
+using MainWindowIds::kLaunchButton;
+using MainWindowIds::kSetupButton;
 
 class EndToEnd : public testing::Test {
 protected:

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "app/main_window_ids.h"
 #include "platform/win/text.h"
 #include "tests/e2e/installed_tree.h"
 #include "tests/harness/program_driver.h"
@@ -24,8 +25,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr std::chrono::milliseconds kPatience = std::chrono::seconds(30);
-constexpr int kSetupButton = 1001;
-constexpr int kExitButton = IDCANCEL;
+using MainWindowIds::kExitButton;
+using MainWindowIds::kSetupButton;
 constexpr std::string_view kCompletionNotice = "セットアップが完了しました。";
 
 std::string EnvironmentValue(const wchar_t* name)

@@ -24,6 +24,14 @@ bool TakeOption(std::string_view argument, std::string_view name, std::string& i
     return true;
 }
 
+bool TakeName(std::string_view argument, std::string_view name, std::string& into)
+{
+    if (!argument.starts_with(name))
+        return false;
+    into = std::string(argument.substr(name.size()));
+    return true;
+}
+
 // --patience=SECONDS: a whole number of seconds, at least one.
 bool TakePatience(std::string_view argument, std::chrono::milliseconds& into)
 {
@@ -53,14 +61,14 @@ int wmain(int argc, wchar_t** argv)
             !TakeOption(argument, "--payload=", Options.payload) &&
             !TakeOption(argument, "--help-folder=", Options.helpFolder) &&
             !TakeOption(argument, "--screenshots=", Options.screenshots) &&
-            !TakePatience(argument, Options.patience)) {
+            !TakePatience(argument, Options.patience) && !TakeName(argument, "--variant=", Options.variant)) {
             std::fprintf(stderr, "unknown argument: %s\n", argument.c_str());
             return 2;
         }
     }
     if (Options.program.empty() || Options.payload.empty() || Options.helpFolder.empty()) {
         std::fprintf(stderr, "usage: e2e_tests --program=PATH --payload=DIR --help-folder=DIR [--screenshots=DIR]"
-                             " [--patience=SECONDS]\n"
+                             " [--patience=SECONDS] [--variant=NAME]\n"
                              "(Linux paths)\n");
         return 2;
     }

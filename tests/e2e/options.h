@@ -22,9 +22,17 @@ struct DriverOptions {
 
     // A designer's length in pixels at 96 DPI as the program draws it in this run.
     int AtRunDpi(int pixels) const { return MulDiv(pixels, dpi, 96); }
-    // The name of this run's folders (its stage, its screenshots): the language, and the scale when it is not the
-    // bench's own 96 DPI ("ja", "ja-144dpi"), so that a run at another scale never touches what another run left.
-    std::string RunFolder() const { return language + (dpi == 96 ? "" : "-" + std::to_string(dpi) + "dpi"); }
+    // Which build of the program this run drives when it is not the shipped one (--variant=NAME, e.g.
+    // "older-windows"); empty for the program itself.
+    std::string variant;
+
+    // The name of this run's folders (its stage, its screenshots): the language, the scale when it is not the
+    // bench's own 96 DPI, and the variant ("ja", "ja-144dpi", "ja-144dpi-older-windows"), so that a run at another
+    // scale or of another build never touches what another run left.
+    std::string RunFolder() const
+    {
+        return language + (dpi == 96 ? "" : "-" + std::to_string(dpi) + "dpi") + (variant.empty() ? "" : "-" + variant);
+    }
 };
 
 // Filled in by main before the tests run.

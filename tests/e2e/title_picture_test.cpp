@@ -17,9 +17,7 @@
 
 namespace {
 
-constexpr int kImage1 = 1100;
-
-using UniqueModule = UniqueHandle<HMODULE, FreeLibrary>;
+using MainWindowIds::kImage1;
 
 // The program's bitmap resource, read from its file without running it.
 Picture ResourcePicture(const std::string& program, const wchar_t* name)

@@ -7,6 +7,7 @@
 #   BENCH_WINE                      the 64-bit loader (with wine32 installed, plain "wine" picks the 32-bit one)
 #   bench_use_prefix PREFIX         exports WINEPREFIX=PREFIX and the bench's WINEDEBUG and WINEDLLOVERRIDES
 #   bench_windows_path PATH         a Linux path as Wine's drive Z: shows it: /work/payload is Z:\work\payload
+#   bench_map_font                  WINEPREFIX draws "ＭＳ Ｐゴシック" (and "MS PGothic") with Monapo (see below)
 #   bench_start TEMPLATE RECORDER   a fresh WINEPREFIX copied from the template, the recorder in C:\bench, a warm
 #                                   server (a program start then costs 0.05 s instead of 1-1.6 s)
 #   bench_stop                      ends every Wine process of WINEPREFIX and its server
@@ -18,6 +19,7 @@
 #   bench.sh environment            the bench's Wine environment, NAME=VALUE a line
 #   bench.sh loader                 BENCH_WINE
 #   bench.sh windows-path PATH      bench_windows_path
+#   bench.sh map-font               bench_map_font, for any prefix (a user's own: WINEPREFIX=~/.wine)
 
 BENCH_WINE=/usr/lib/wine/wine64
 
@@ -42,6 +44,45 @@ bench_windows_path()
 {
     local path=$1
     printf 'Z:%s\n' "${path//\//\\}"
+}
+
+# The windows ask for "ＭＳ Ｐゴシック", which Wine does not have: for a Shift-JIS request it picks Noto Sans CJK JP,
+# whose captions are wider ("ver 1.00" at 12 pixels: 43.5 against 40.5), so every picture and every caption check
+# would be of a font no user has. Monapo (fonts-monapo) is made with the same advance widths, and its ascent and
+# descent add up to one em as the real font's do. The font goes into the prefix's Fonts folder, registered as
+# Windows registers an installed font; Wine's replacement table then answers both names of the font with it. The
+# names are not ASCII, so the registry file is UTF-16, as regedit reads it whatever the code page.
+BENCH_FONT=/usr/share/fonts/truetype/monapo/monapo.ttf
+
+bench_map_font()
+{
+    : "${WINEPREFIX:?WINEPREFIX must name the prefix}"
+    if [ ! -f "$BENCH_FONT" ]; then
+        echo "bench: no $BENCH_FONT; script/bootstrap installs it (Debian's fonts-monapo)" >&2
+        return 1
+    fi
+    local fonts="$WINEPREFIX/drive_c/windows/Fonts"
+    if [ ! -d "$fonts" ]; then
+        echo "bench: $WINEPREFIX is not a Wine prefix yet (no drive_c/windows/Fonts); run wine there once" >&2
+        return 1
+    fi
+    cp "$BENCH_FONT" "$fonts/"
+    local reg status=0
+    reg=$(mktemp --suffix=.reg)
+    {
+        printf '\xff\xfe'
+        printf '%s\r\n' 'Windows Registry Editor Version 5.00' '' \
+            '[HKEY_LOCAL_MACHINE\Software\Microsoft\Windows NT\CurrentVersion\Fonts]' \
+            '"Monapo (TrueType)"="monapo.ttf"' '' \
+            '[HKEY_CURRENT_USER\Software\Wine\Fonts\Replacements]' \
+            '"ＭＳ Ｐゴシック"="Monapo"' '"MS PGothic"="Monapo"' | iconv -f UTF-8 -t UTF-16LE
+    } >"$reg"
+    "$BENCH_WINE" regedit /S "$(bench_windows_path "$reg")" </dev/null >/dev/null 2>&1 || status=$?
+    rm -f "$reg"
+    if [ "$status" -ne 0 ]; then
+        echo "bench: regedit could not map the font in $WINEPREFIX (exit $status)" >&2
+        return 1
+    fi
 }
 
 # Every Wine command gets all three streams redirected: a server left in the background holds any inherited stream
@@ -151,8 +192,11 @@ if [ "${BASH_SOURCE[0]}" = "$0" ]; then
     windows-path)
         bench_windows_path "${2:?usage: bench.sh windows-path PATH}"
         ;;
+    map-font)
+        bench_map_font
+        ;;
     *)
-        echo "usage: bench.sh start TEMPLATE RECORDER | stop | environment | loader | windows-path PATH" >&2
+        echo "usage: bench.sh start TEMPLATE RECORDER | stop | environment | loader | windows-path PATH | map-font" >&2
         exit 2
         ;;
     esac

@@ -1,6 +1,7 @@
 #!/bin/bash
 # Makes the bench's template Wine prefix once: a fresh prefix with no crash dialog, Marlett for the title-bar
-# buttons, one shared virtual desktop, and .htm/.html "open" going to the shell-open recorder.
+# buttons, Monapo for the windows' "ＭＳ Ｐゴシック", one shared virtual desktop, and .htm/.html "open" going to the
+# shell-open recorder. Every prefix of the bench is a copy of it: the tests', the headless script/run's, the bench's.
 # Usage: make-template.sh TEMPLATE_DIR
 # The template is built beside its final place and renamed at the end, so a half-made one is never reused.
 set -euo pipefail
@@ -22,6 +23,7 @@ unset DISPLAY
 # Every Wine command gets all three streams redirected: a server left in the background would hold any pipe open.
 "$BENCH_WINE" wineboot -i </dev/null >>"$log" 2>&1
 "$BENCH_WINE" regedit /S "$(bench_windows_path "$here/bench.reg")" </dev/null >>"$log" 2>&1
+bench_map_font
 # The registry reaches the disk only when the server ends.
 wineserver -w </dev/null >>"$log" 2>&1
 cp /usr/share/wine/fonts/marlett.ttf "$work/drive_c/windows/Fonts/"

@@ -6,22 +6,48 @@
 #include "platform/win/text.h"
 #include "tests/harness/environment_block.h"
 
+namespace {
+
+struct Started {
+    UniqueKernelHandle process;
+    DWORD id = 0;
+};
+
+// exe: the program's path, or nullopt to take it from the command line; environment and folder: nullopt for this
+// process's own.
+Started Start(const std::optional<std::string>& exe, const std::string& commandLine,
+              const std::optional<std::string>& environment, const std::optional<std::string>& folder, DWORD flags)
+{
+    std::wstring line = Widen(commandLine);
+    std::wstring block = environment ? Widen(*environment) : std::wstring();
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION started{};
+    if (!CreateProcessW(exe ? Widen(*exe).c_str() : nullptr, line.data(), nullptr, nullptr, FALSE,
+                        flags | (environment ? CREATE_UNICODE_ENVIRONMENT : 0), environment ? block.data() : nullptr,
+                        folder ? Widen(*folder).c_str() : nullptr, &startup, &started))
+        throw std::runtime_error("cannot start " + commandLine + " (error " + std::to_string(GetLastError()) + ")");
+    CloseHandle(started.hThread);
+    return {UniqueKernelHandle(started.hProcess), started.dwProcessId};
+}
+
+}  // namespace
+
 RunningProgram::RunningProgram(const std::string& exe, const std::optional<std::string>& appData,
                                const std::string& workingFolder)
 {
     // Wine fills APPDATA in from the profile for a program started from Linux; one started from here keeps ours.
-    std::wstring environment = Widen(EnvironmentBlockWith({{"APPDATA", appData}}));
-    std::wstring commandLine = L"\"" + Widen(exe) + L"\"";
-    STARTUPINFOW startup{};
-    startup.cb = sizeof(startup);
-    PROCESS_INFORMATION started{};
-    if (!CreateProcessW(Widen(exe).c_str(), commandLine.data(), nullptr, nullptr, FALSE,
-                        CREATE_UNICODE_ENVIRONMENT, environment.data(), Widen(workingFolder).c_str(), &startup,
-                        &started))
-        throw std::runtime_error("cannot start " + exe + " (error " + std::to_string(GetLastError()) + ")");
-    CloseHandle(started.hThread);
-    process_.reset(started.hProcess);
-    id_ = started.dwProcessId;
+    Started started = Start(exe, "\"" + exe + "\"", EnvironmentBlockWith({{"APPDATA", appData}}), workingFolder, 0);
+    process_ = std::move(started.process);
+    id_ = started.id;
+}
+
+RunningProgram::RunningProgram(const CommandLine& commandLine, const std::optional<std::string>& environment,
+                               DWORD creationFlags)
+{
+    Started started = Start(std::nullopt, commandLine.text, environment, std::nullopt, creationFlags);
+    process_ = std::move(started.process);
+    id_ = started.id;
 }
 
 RunningProgram::~RunningProgram()

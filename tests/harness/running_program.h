@@ -10,12 +10,22 @@
 
 #include "platform/win/unique_handle.h"
 
+// A whole command line: the program, quoted where its path needs it, and its arguments.
+struct CommandLine {
+    std::string text;
+};
+
 class RunningProgram {
 public:
     // Starts exe (a Windows path) with this process's environment, "APPDATA" replaced by appData or removed when
     // it is nullopt, in the folder workingFolder. Throws when the process cannot be made.
     RunningProgram(const std::string& exe, const std::optional<std::string>& appData,
                    const std::string& workingFolder);
+    // Starts the command line in this process's folder, with environment as its whole environment block
+    // (EnvironmentBlockWith) or, when nullopt, this process's own; creationFlags are CreateProcessW's (CREATE_...).
+    // Throws when the process cannot be made.
+    explicit RunningProgram(const CommandLine& commandLine, const std::optional<std::string>& environment = {},
+                            DWORD creationFlags = 0);
     RunningProgram(const RunningProgram&) = delete;
     RunningProgram& operator=(const RunningProgram&) = delete;
     // Ends a program that is still running, so that no test leaves one behind.
@@ -33,6 +43,6 @@ public:
     void Kill();
 
 private:
-    UniqueHandle<HANDLE, CloseHandle> process_;
+    UniqueKernelHandle process_;
     DWORD id_ = 0;
 };

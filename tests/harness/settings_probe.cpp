@@ -11,8 +11,6 @@
 
 namespace {
 
-using Key = UniqueHandle<HKEY, RegCloseKey>;
-
 constexpr wchar_t kStoreKey[] = L"Software\\Quirrabel";
 constexpr wchar_t kSectionKey[] = L"Software\\Quirrabel\\Tavelor2";
 
@@ -29,13 +27,13 @@ void ClearSettings()
 
 bool SettingsSectionExists()
 {
-    Key section;
+    UniqueKey section;
     return RegOpenKeyExW(HKEY_CURRENT_USER, kSectionKey, 0, KEY_READ, section.put()) == ERROR_SUCCESS;
 }
 
 std::optional<std::pair<DWORD, std::wstring>> StoredSetting(const std::string& name)
 {
-    Key section;
+    UniqueKey section;
     if (RegOpenKeyExW(HKEY_CURRENT_USER, kSectionKey, 0, KEY_READ, section.put()) != ERROR_SUCCESS)
         return std::nullopt;
     const std::wstring valueName = Widen(name);
@@ -65,7 +63,7 @@ std::optional<std::string> ReadSetting(const std::string& name)
 
 void WriteSetting(const std::string& name, const std::string& text)
 {
-    Key section;
+    UniqueKey section;
     if (RegCreateKeyExW(HKEY_CURRENT_USER, kSectionKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, section.put(),
                         nullptr) != ERROR_SUCCESS)
         throw std::runtime_error("cannot create HKCU\\Software\\Quirrabel\\Tavelor2");
@@ -76,7 +74,7 @@ void WriteSetting(const std::string& name, const std::string& text)
 
 void DeleteSetting(const std::string& name)
 {
-    Key section;
+    UniqueKey section;
     if (RegOpenKeyExW(HKEY_CURRENT_USER, kSectionKey, 0, KEY_SET_VALUE, section.put()) == ERROR_SUCCESS)
         RegDeleteValueW(section.get(), Widen(name).c_str());
 }

@@ -5,6 +5,10 @@
 #     given; a second packaging gives the same bytes; the password shows nowhere;
 #   - a byte changed in the guide inside the signed program, and a signature copied from this build onto another
 #     build's program, each fail verification naming the program; so does an unsigned release;
+#   - a forged signature (one byte of the signer's signature value changed, the digest it states still the
+#     program's) fails verification with and without the authority;
+#   - a signature by another authority's signer fails against this authority and, without one, verifies naming
+#     its signer, saying that the authority was not checked;
 #   - each unusable certificate stops the release with a message naming the variable and the problem, and leaves
 #     neither zip nor SHA256SUMS in the output folder (not even an earlier run's).
 #     signing_test.py PROGRAM.exe OTHER_PROGRAM.exe HELP_FOLDER PAYLOAD_FOLDER WORK_FOLDER
@@ -13,6 +17,7 @@ import datetime
 import filecmp
 import os
 import pathlib
+import re
 import shutil
 import subprocess
 import sys
@@ -46,6 +51,26 @@ def release(program_folder, output, environment):
 def verify(zip_path, ca=None):
     arguments = [sys.executable, str(TOOLS / "verify_release.py")] + (["--ca", ca] if ca else []) + [str(zip_path)]
     return subprocess.run(arguments, capture_output=True, text=True)
+
+
+def forge(signed, work):
+    """The signed program with one byte of its signer's signature value changed: the digest stated in the signed
+    content, and that of the signed attributes, still match; only the signature over them is no longer the
+    signer's. Found with osslsigncode and openssl alone, not with the code under test."""
+    (work / "to-forge.exe").write_bytes(signed)
+    subprocess.run(["osslsigncode", "extract-signature", "-in", work / "to-forge.exe", "-out", work / "forge.p7"],
+                   check=True, capture_output=True)
+    pkcs7 = (work / "forge.p7").read_bytes()
+    listing = subprocess.run(["openssl", "asn1parse", "-inform", "DER", "-in", work / "forge.p7"], check=True,
+                             capture_output=True, text=True).stdout
+    # The signer's signature is the last OCTET STRING of a 2048-bit key's length (256 bytes) in the SignerInfo.
+    values = [line for line in listing.splitlines() if "prim: OCTET STRING" in line and "l= 256" in line]
+    offset, header = re.match(r"\s*(\d+):d=\d+\s+hl=(\d+)", values[-1]).groups()
+    where = signed.find(pkcs7)
+    assert where > 0, "the extracted signature is found in the program"
+    forged = bytearray(signed)
+    forged[where + int(offset) + int(header) + 128] ^= 0x01
+    return bytes(forged)
 
 
 def repackage(folder, program_bytes, help_folder, output):
@@ -125,6 +150,33 @@ def main():
     print(copied.stderr.strip())
     check(copied.returncode == 1 and "Tavelor2.exe has been changed since it was signed" in copied.stderr,
           "a signature copied onto another build's program fails verification, naming the program")
+
+    # A forged signature: the program and every digest as signed, the signature value not the signer's.
+    forged_release = repackage(work / "forged", forge(signed, work), help_folder, work / "forged" / "out")
+    for ca in (made["ca"], None):
+        forged = verify(forged_release, ca)
+        print(forged.stdout + forged.stderr.strip())
+        check(forged.returncode == 1 and "its signature is not its signer's" in forged.stderr
+              and "verify: ok" not in forged.stdout,
+              f"a forged signature fails verification {'with' if ca else 'without'} the authority")
+
+    # A signer of another authority.
+    other = throwaway_ca.make(str(work / "other-ca"), authority="Another Throwaway Authority",
+                              signer="Another Publisher")
+    elsewhere = release(folder, work / "elsewhere",
+                        {"TAVELOR_SIGN_PFX": other["signer"], "TAVELOR_SIGN_PASSWORD_FILE": other["password"]})
+    check(elsewhere.returncode == 0, f"a release signed by another authority's signer is made ({elsewhere.stderr})")
+    refused_elsewhere = verify(work / "elsewhere" / ZIP, made["ca"])
+    print(refused_elsewhere.stderr.strip())
+    check(refused_elsewhere.returncode == 1 and "does not verify against" in refused_elsewhere.stderr,
+          "another authority's signature fails verification against this authority")
+    accepted_elsewhere = verify(work / "elsewhere" / ZIP)
+    print(accepted_elsewhere.stdout.strip())
+    check(accepted_elsewhere.returncode == 0
+          and "signed by /CN=Another Publisher/O=Quirrabel" in accepted_elsewhere.stdout
+          and "issued by /CN=Another Throwaway Authority" in accepted_elsewhere.stdout
+          and "authority was not checked" in accepted_elsewhere.stdout,
+          "without an authority, another authority's signature verifies, naming its signer and issuer")
 
     # Unsigned.
     unsigned = release(folder, work / "unsigned", {})

@@ -60,8 +60,9 @@ def _pfx(folder, name):
     return os.path.join(folder, f"{name}.p12")
 
 
-def make(folder):
-    """Paths of what was made: ca (PEM), password (file), and PKCS#12 files signer, web_server, expired."""
+def make(folder, authority="Throwaway Test Authority", signer=SIGNER):
+    """Paths of what was made: ca (PEM), password (file), and PKCS#12 files signer, web_server, expired. Each call
+    makes a new authority with a key of its own; the names tell two of them apart in what a check prints."""
     os.makedirs(folder, exist_ok=True)
     with open(os.path.join(folder, "ca.cnf"), "w") as f:
         f.write(CONFIG)
@@ -71,9 +72,9 @@ def make(folder):
         f.write("1000\n")
     with open(os.path.join(folder, "password.txt"), "w") as f:
         f.write(PASSWORD + "\n")
-    _issue(folder, "ca", "/CN=Throwaway Test Authority", "authority", "20200101000000Z", "20400101000000Z",
+    _issue(folder, "ca", f"/CN={authority}", "authority", "20200101000000Z", "20400101000000Z",
            authority=False)
-    _issue(folder, "signer", f"/CN={SIGNER}/O=Quirrabel", "code_signing", "20200101000000Z", "20390101000000Z")
+    _issue(folder, "signer", f"/CN={signer}/O=Quirrabel", "code_signing", "20200101000000Z", "20390101000000Z")
     _issue(folder, "web_server", "/CN=www.example.org", "web_server", "20200101000000Z", "20390101000000Z")
     _issue(folder, "expired", f"/CN={SIGNER}/O=Quirrabel", "code_signing", "20200101000000Z", "20210101000000Z")
     return {

@@ -182,6 +182,40 @@ TEST_F(DialogsTest, ConfirmationDialogLaysTheButtonsOutSideBySideBelowTheTextAnd
     EXPECT_NEAR(frame.top + frame.bottom, GetSystemMetrics(SM_CYSCREEN), 1);
 }
 
+// The dialog manager as it fails to make a dialog: the real DialogBoxIndirectParamW, given an owner that no longer
+// exists, which no window can have. What it returned is kept for the test to see that it did fail.
+INT_PTR failedDialogResult = 0;
+INT_PTR WINAPI DialogBoxWithADeadOwner(HINSTANCE instance, LPCDLGTEMPLATEW dialog, HWND, DLGPROC procedure,
+                                       LPARAM parameter)
+{
+    failedDialogResult = DialogBoxIndirectParamW(instance, dialog, DeadWindow(), procedure, parameter);
+    return failedDialogResult;
+}
+
+class ConfirmationWithoutItsDialog : public DialogsTest, public testing::WithParamInterface<AnswerCase> {};
+
+TEST_P(ConfirmationWithoutItsDialog, TheSystemsBoxAsksTheSameQuestion)
+{
+    BoxWatcher watcher({GetParam().answer});
+    const bool yes = AskConfirmation(kQuestion, &DialogBoxWithADeadOwner);
+    const auto seen = watcher.Seen();
+    ASSERT_EQ(failedDialogResult, -1) << "the dialog was made after all";
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].caption, "確認");
+    EXPECT_EQ(seen[0].text, kQuestion);
+    std::vector<int> buttons;
+    for (const auto& [id, text] : seen[0].buttons)
+        buttons.push_back(id);
+    EXPECT_EQ(buttons, (std::vector<int>{IDYES, IDNO}));
+    EXPECT_EQ(seen[0].icon, SystemIcon(32514));  // IDI_QUESTION
+    EXPECT_EQ(yes, GetParam().yes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, ConfirmationWithoutItsDialog,
+                         testing::Values(AnswerCase{"Yes", ClickOn(IDYES), true},
+                                         AnswerCase{"No", ClickOn(IDNO), false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // A plain top-level window of the thread, visible, standing for the program's other windows.
 class OtherWindow {
 public:

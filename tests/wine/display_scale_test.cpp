@@ -1,5 +1,5 @@
 // The program's windows at the DPI this process runs at: the window designer's layout multiplied by DPI / 96,
-// fonts and frames included, centred, every caption fitting its control, and a window that moves to a screen of
+// fonts and frames included, centred, every caption's ink inside its control, and a window that moves to a screen of
 // another DPI following it. tests/harness/at_dpi.sh runs these at 96, 120, 144 and 192 DPI
 // (TAVELOR_BENCH_DPI names the one it set); at the bench's own 96 they also run with the other Wine tests.
 #include <gtest/gtest.h>
@@ -22,6 +22,7 @@
 #include "platform/win/text.h"
 #include "tests/harness/window_probe.h"
 #include "tests/wine/box_watcher.h"
+#include "tests/wine/caption_ink.h"
 #include "tests/wine/designers_frame.h"
 
 namespace {
@@ -187,61 +188,117 @@ TEST_F(DisplayScale, ProgressWindowIsTheDesignersLayoutAtTheDpi)
     ExpectCentred(form.Handle());
 }
 
-// Two labels of the designer's are tight for the font that stands in for "ＭＳ Ｐゴシック" here (Noto Sans CJK JP,
-// wider and taller): the title label is 17 pixels high for a font of 19, and "ver 1.00" is 40 pixels wide. They keep
-// the designer's size; what they would need is printed.
-struct Tight {
-    int id;
-    bool width;
+// Captions whose ink runs out of their control at some scale, in the font the bench draws "ＭＳ Ｐゴシック" with
+// (Monapo, with the real font's widths): caption, DPI, and how many pixels of ink fall outside, across and down.
+// They keep the designer's size. The list fails when one of them runs out further, and when one starts fitting
+// (then it comes off the list).
+struct CutCaption {
+    const char* caption;
+    UINT dpi;
+    LONG across;
+    LONG down;
 };
-constexpr Tight kTightInTheStandInFont[] = {{TForm1::kLabel1, false}, {TForm1::kLabel2, true}};
+// "ver 1.00" is a label 40 designer's pixels wide, and its text's advance in the real font's widths is 40.5 at 12
+// pixels: the ink of the last "0" reaches one column past the label at 100 %, three at 125 % and one at 200 %; at
+// 150 % it fits.
+constexpr CutCaption kCutCaptions[] = {
+    {"ver 1.00", 96, 1, 0},
+    {"ver 1.00", 120, 3, 0},
+    {"ver 1.00", 192, 1, 0},
+};
 
-bool KnownTight(HWND control, bool width)
+// The caption's ink inside its area, or as far out as kCutCaptions says and no further; the figures are printed.
+void ExpectInkInside(const std::string& caption, const CaptionInk& ink, UINT dpi)
 {
-    for (const Tight& tight : kTightInTheStandInFont)
-        if (GetDlgCtrlID(control) == tight.id && tight.width == width && ClassOf(GetParent(control)) == "TForm1")
-            return true;
-    return false;
+    SCOPED_TRACE(testing::Message() << "\"" << caption << "\" at " << dpi << " DPI");
+    ASSERT_LT(ink.ink.left, ink.ink.right) << "nothing of the caption was inked";
+    std::printf("at %u DPI, \"%s\": ink %ld..%ld x %ld..%ld in an area of %ld x %ld, out by %ld across and %ld down\n",
+                dpi, caption.c_str(), ink.ink.left - ink.area.left, ink.ink.right - ink.area.left,
+                ink.ink.top - ink.area.top, ink.ink.bottom - ink.area.top, ink.area.right - ink.area.left,
+                ink.area.bottom - ink.area.top, ink.across, ink.down);
+    const auto cut = std::find_if(std::begin(kCutCaptions), std::end(kCutCaptions),
+                                  [&](const CutCaption& c) { return c.caption == caption && c.dpi == dpi; });
+    if (cut == std::end(kCutCaptions)) {
+        EXPECT_EQ(ink.across, 0) << "the ink runs out of the control across";
+        EXPECT_EQ(ink.down, 0) << "the ink runs out of the control down";
+        return;
+    }
+    EXPECT_TRUE(ink.across > 0 || ink.down > 0) << "it fits now: take it off kCutCaptions";
+    EXPECT_LE(ink.across, cut->across) << "it runs out further across than kCutCaptions says";
+    EXPECT_LE(ink.down, cut->down) << "it runs out further down than kCutCaptions says";
 }
 
-TEST_F(DisplayScale, EveryCaptionFitsItsControl)
+TEST_F(DisplayScale, EveryCaptionsInkStaysInsideItsControl)
 {
     TForm1 main(system.os);
     TForm3 progress(nullptr);
-    // Room a control needs around its caption: a button's edges and focus frame, a group box's indent of its
-    // caption; a button with a glyph also holds the glyph and a gap.
-    const int edge = MulDiv(4, static_cast<int>(scale.dpi), 96);
-    struct Captioned {
-        HWND control;
-        int margin;
-        int glyph;
+    const HWND captioned[] = {
+        main.Label1.Handle(),    main.Label2.Handle(),  main.GroupBox1.Handle(),
+        main.BitBtn1.Handle(),   main.GroupBox2.Handle(), main.BitBtn3.Handle(),
+        main.BitBtn4.Handle(),   main.BitBtn5.Handle(),   progress.BitBtn1.Handle(),
     };
-    const Captioned captioned[] = {
-        {main.Label1.Handle(), 0, 0},
-        {main.Label2.Handle(), 0, 0},
-        {main.GroupBox1.Handle(), 4 * edge, 0},
-        {main.BitBtn1.Handle(), 2 * edge, 0},
-        {main.GroupBox2.Handle(), 4 * edge, 0},
-        {main.BitBtn3.Handle(), 2 * edge, 0},
-        {main.BitBtn4.Handle(), 2 * edge, MulDiv(16 + 4, static_cast<int>(scale.dpi), 96)},
-        {main.BitBtn5.Handle(), 2 * edge, 0},
-        {progress.BitBtn1.Handle(), 2 * edge, 0},
+    for (const HWND control : captioned)
+        ExpectInkInside(TextOf(control), InkOf(control, scale.dpi), scale.dpi);
+}
+
+TEST_F(DisplayScale, TheQuestionsCaptionsInkStaysInside)
+{
+    std::vector<std::pair<std::string, CaptionInk>> inks;
+    BoxWatcher watcher({ClickOn(IDNO)}, [&](HWND box) {
+        for (const int id : {kConfirmationTextId, IDYES, IDNO}) {
+            const HWND control = GetDlgItem(box, id);
+            inks.emplace_back(TextOf(control), InkOf(control, scale.dpi));
+        }
+    });
+    AskConfirmation("\r今すぐTavelorを起動しますか？");
+    ASSERT_EQ(watcher.Seen().size(), 1u);
+    ASSERT_EQ(inks.size(), 3u);
+    for (const auto& [caption, ink] : inks)
+        ExpectInkInside(caption, ink, scale.dpi);
+}
+
+// The measure itself: a caption in controls made too narrow for it runs out by what it is wider than their caption
+// area (give or take the glyphs' side bearings), on both sides when centred; in wide ones it stays inside.
+TEST_F(DisplayScale, InkOfACaptionTooWideForItsControlRunsOut)
+{
+    const UniqueFont font = CreateFormFont({}, scale.dpi);
+    const std::wstring caption = L"正規版のセットアップ";
+    SIZE extent{};
+    {
+        const MemoryDc dc(CreateCompatibleDC(nullptr));
+        const Selection selected(dc.get(), font.get());
+        GetTextExtentPoint32W(dc.get(), caption.c_str(), static_cast<int>(caption.size()), &extent);
+    }
+    const int height = MulDiv(25, static_cast<int>(scale.dpi), 96);
+    const int frame = 2 * MulDiv(3, static_cast<int>(scale.dpi), 96);
+    struct Case {
+        const wchar_t* className;
+        DWORD style;
+        int width;
+        int area;  // the caption area's width
     };
-    for (const Captioned& c : captioned) {
-        SCOPED_TRACE(TextOf(c.control));
-        const Room room = RoomFor(c.control);
-        const SIZE size = ClientSize(c.control);
-        const LONG width = room.text.cx + c.margin + c.glyph;
-        if (KnownTight(c.control, true))
-            std::printf("tight at %u DPI: \"%s\" needs %ld of %ld pixels across\n", scale.dpi,
-                        TextOf(c.control).c_str(), width, size.cx);
-        else
-            EXPECT_LE(width, size.cx);
-        if (KnownTight(c.control, false))
-            std::printf("tight at %u DPI: \"%s\" needs %ld of %ld pixels down\n", scale.dpi,
-                        TextOf(c.control).c_str(), room.characterHeight, size.cy);
-        else
-            EXPECT_LE(room.characterHeight, size.cy);
+    const Case cases[] = {
+        {L"Static", SS_LEFTNOWORDWRAP | SS_NOPREFIX | SS_CENTERIMAGE, extent.cx / 2, extent.cx / 2},
+        {L"Button", BS_PUSHBUTTON, extent.cx / 2, extent.cx / 2 - frame},
+        {L"Static", SS_LEFTNOWORDWRAP | SS_NOPREFIX | SS_CENTERIMAGE, extent.cx + 8, extent.cx + 8},
+        {L"Button", BS_PUSHBUTTON, extent.cx + frame + 8, extent.cx + 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << Narrow(c.className) << " " << c.width << " wide");
+        const HWND control = CreateWindowExW(0, c.className, caption.c_str(), WS_POPUP | c.style, 0, 0, c.width, height,
+                                             nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+        ASSERT_NE(control, nullptr);
+        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), FALSE);
+        const CaptionInk ink = InkOf(control, scale.dpi);
+        DestroyWindow(control);
+        ASSERT_LT(ink.ink.left, ink.ink.right);
+        EXPECT_EQ(ink.area.right - ink.area.left, c.area);
+        EXPECT_NEAR(ink.across, std::max(0, static_cast<int>(extent.cx) - c.area), 3);
+        EXPECT_EQ(ink.down, 0);
+        if (c.area < extent.cx && c.style == BS_PUSHBUTTON) {
+            EXPECT_LT(ink.ink.left, ink.area.left) << "centred: out on the left too";
+            EXPECT_GT(ink.ink.right, ink.area.right) << "centred: out on the right too";
+        }
     }
 }
 

@@ -19,8 +19,6 @@
 
 namespace {
 
-using UniqueModule = UniqueHandle<HMODULE, FreeLibrary>;
-
 constexpr std::size_t kManifestLines = 551;
 
 std::string AsText(std::span<const std::byte> bytes)

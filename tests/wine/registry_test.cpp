@@ -11,8 +11,6 @@
 
 namespace {
 
-using UniqueKey = UniqueHandle<HKEY, RegCloseKey>;
-
 const std::string kRoot = "Software\\Quirrabel-test-registry";
 
 class RegistryTest : public testing::Test {

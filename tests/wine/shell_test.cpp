@@ -2,6 +2,7 @@
 #include "platform/win/shell_win.h"
 
 #include <windows.h>
+#include <objbase.h>
 
 #include <gtest/gtest.h>
 
@@ -71,6 +72,31 @@ TEST(ShellOwnerTest, OwnerIsAskedForEveryRequest)
     EXPECT_EQ(asked, 2);
     EXPECT_EQ(WaitForShellOpens(2, 10s), (std::vector<std::string>{page, page}));
     ClearShellOpenLog();
+}
+
+// Windows asks for COM, in a single-threaded apartment, on the thread that makes shell requests: after one, the
+// thread is in one (asked of combase at run time, as the program binds ole32 only at its first shell request).
+TEST(ShellComTest, AfterARequestTheThreadIsInASingleThreadedApartment)
+{
+    ASSERT_FALSE(ShellOpenLogPath().empty()) << "needs the Wine bench's shell-open recorder";
+    ClearShellOpenLog();
+    TestFolder base("shell-com");
+    const std::string page = base / "index.htm";
+    WinFileSystem().WriteNewFile(page, {});
+    WinShell().OpenDocument(page);
+    EXPECT_EQ(WaitForShellOpens(1, 10s), std::vector<std::string>{page});
+    ClearShellOpenLog();
+
+    const HMODULE ole32 = GetModuleHandleW(L"ole32.dll");
+    ASSERT_NE(ole32, nullptr) << "no shell request loaded ole32";
+    using GetApartmentType = HRESULT(WINAPI*)(APTTYPE*, APTTYPEQUALIFIER*);
+    const auto getApartmentType =
+        reinterpret_cast<GetApartmentType>(reinterpret_cast<void*>(GetProcAddress(ole32, "CoGetApartmentType")));
+    ASSERT_NE(getApartmentType, nullptr);
+    APTTYPE type{};
+    APTTYPEQUALIFIER qualifier{};
+    ASSERT_EQ(getApartmentType(&type, &qualifier), S_OK) << "COM is not initialised on this thread";
+    EXPECT_TRUE(type == APTTYPE_STA || type == APTTYPE_MAINSTA) << "apartment type " << type;
 }
 
 // The shell finds nothing to open and says so only through its result, which the program does not look at.

@@ -9,6 +9,7 @@
 #include "platform/app_error.h"
 #include "platform/win/application.h"
 #include "platform/win/controls.h"
+#include "platform/win/text.h"
 #include "tests/wine/box_watcher.h"
 
 namespace {
@@ -278,3 +279,30 @@ TEST_F(KeyboardTest, TheFocusComesBackToTheSameButtonAfterAnotherWindowWasActive
 }
 
 }  // namespace
+
+// The face and character set are the design's: the window base asks for what the design names, at the DPI's size.
+TEST(FormFont, IsMadeAsTheDesignNamesIt)
+{
+    struct Case {
+        FontDesign design;
+        UINT dpi;
+        const char* face;
+        BYTE charSet;
+        LONG height;
+    };
+    const Case cases[] = {
+        {{}, 96, "ＭＳ Ｐゴシック", SHIFTJIS_CHARSET, -12},
+        {{19, true}, 144, "ＭＳ Ｐゴシック", SHIFTJIS_CHARSET, -29},
+        {{10, false, "Tahoma", ANSI_CHARSET}, 192, "Tahoma", ANSI_CHARSET, -20},
+    };
+    for (const Case& c : cases) {
+        const UniqueFont font = CreateFormFont(c.design, c.dpi);
+        ASSERT_TRUE(font) << c.face;
+        LOGFONTW asked{};
+        ASSERT_NE(GetObjectW(font.get(), sizeof asked, &asked), 0);
+        EXPECT_EQ(Narrow(asked.lfFaceName), c.face);
+        EXPECT_EQ(asked.lfCharSet, c.charSet) << c.face;
+        EXPECT_EQ(asked.lfHeight, c.height) << c.face;
+        EXPECT_EQ(asked.lfItalic != 0, c.design.italic) << c.face;
+    }
+}

@@ -1,5 +1,6 @@
-// The Wine bench keeps its promises: the display language, the shell "open" recorder (exact paths, Japanese
-// folder names included) and a child started with an environment block of the test's choosing.
+// The Wine bench keeps its promises: the display language, the windows' font with its real widths, the shell "open"
+// recorder (exact paths, Japanese folder names included) and a child started with an environment block of the
+// test's choosing.
 #include <windows.h>
 #include <shellapi.h>
 
@@ -8,20 +9,23 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "platform/win/gdi_objects.h"
 #include "platform/win/text.h"
 #include "platform/win/unique_handle.h"
 #include "tests/harness/environment_block.h"
+#include "tests/harness/running_program.h"
 #include "tests/harness/shell_open_log.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-using UniqueKernelHandle = UniqueHandle<HANDLE, CloseHandle>;
 
 std::string BenchLanguage()
 {
@@ -65,20 +69,14 @@ INT_PTR ShellOpen(const std::string& path)
 // Runs a command line with the given environment block and waits for it; returns its exit code.
 DWORD RunWithEnvironment(const std::string& commandLine, const std::string& block)
 {
-    STARTUPINFOW startup = {};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process = {};
-    std::wstring line = Widen(commandLine);
-    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, CREATE_UNICODE_ENVIRONMENT | CREATE_NO_WINDOW,
-                        Widen(block).data(), nullptr, &startup, &process))
+    try {
+        const RunningProgram child(CommandLine{commandLine}, block, CREATE_NO_WINDOW);
+        if (!child.WaitForExit(30s))
+            return static_cast<DWORD>(-2);
+        return child.ExitCode().value_or(static_cast<DWORD>(-3));
+    } catch (const std::runtime_error&) {
         return static_cast<DWORD>(-1);
-    const UniqueKernelHandle processHandle(process.hProcess);
-    const UniqueKernelHandle threadHandle(process.hThread);
-    if (WaitForSingleObject(processHandle.get(), 30000) != WAIT_OBJECT_0)
-        return static_cast<DWORD>(-2);
-    DWORD code = 0;
-    GetExitCodeProcess(processHandle.get(), &code);
-    return code;
+    }
 }
 
 TEST(WineBench, RunsInTheDisplayLanguageItWasRegisteredWith)
@@ -104,6 +102,44 @@ TEST(WineBench, RunsInTheDisplayLanguageItWasRegisteredWith)
         EXPECT_EQ(GetUserDefaultUILanguage(), expected.uiLanguage);
     }
     EXPECT_TRUE(known) << "TAVELOR_BENCH_LANGUAGE is \"" << language << "\"";
+}
+
+// The font the windows ask for, as the bench draws it: both names of "ＭＳ Ｐゴシック" answered by Monapo, the font
+// with its advance widths, and not by the wider CJK font Wine picks for a Shift-JIS request it has no font for.
+struct Drawn {
+    std::wstring face;
+    SIZE extent{};
+};
+Drawn DrawnIn(const wchar_t* face, const std::wstring& text)
+{
+    const UniqueFont font(CreateFontW(-12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET,
+                                      OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                                      DEFAULT_PITCH | FF_DONTCARE, face));
+    const MemoryDc dc(CreateCompatibleDC(nullptr));
+    const Selection selected(dc.get(), font.get());
+    Drawn drawn;
+    wchar_t name[LF_FACESIZE] = {};
+    const int length = GetTextFaceW(dc.get(), LF_FACESIZE, name);  // counts the terminating nul
+    drawn.face.assign(name, static_cast<std::size_t>(std::max(0, length - 1)));
+    GetTextExtentPoint32W(dc.get(), text.c_str(), static_cast<int>(text.size()), &drawn.extent);
+    return drawn;
+}
+
+TEST(WineBench, DrawsTheWindowsFontWithItsWidths)
+{
+    EXPECT_EQ(DrawnIn(L"Monapo", L"ver 1.00").face, L"Monapo") << "Monapo is not installed in the prefix";
+    // "ver 1.00" is 40.5 pixels at 12 in Monapo, 43.5 in Noto Sans CJK JP; the label that shows it is 40 wide.
+    const LONG version = DrawnIn(L"ＭＳ Ｐゴシック", L"ver 1.00").extent.cx;
+    std::printf("\"ver 1.00\" at 12 pixels in the windows' font: %ld pixels\n", version);
+    EXPECT_LE(version, 41);
+    for (const wchar_t* name : {L"ＭＳ Ｐゴシック", L"MS PGothic"})
+        for (const std::wstring text : {L"ver 1.00", L"正規版のセットアップ", L"Vorlakin　Tavelor"}) {
+            SCOPED_TRACE(Narrow(std::wstring(name) + L": " + text));
+            const SIZE asked = DrawnIn(name, text).extent;
+            const SIZE monapo = DrawnIn(L"Monapo", text).extent;
+            EXPECT_EQ(asked.cx, monapo.cx);
+            EXPECT_EQ(asked.cy, monapo.cy);
+        }
 }
 
 TEST(WineBench, DriveCOfThePrefixIsReachableFromItsLinuxPath)

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 # Checks the committed guide in payload/ against the figures of the content set, reading only the files.
 #
-#     python3 tools/check_guide.py        (any Python 3; no Pillow needed)
+#     python3 stand-in-guide/check_guide.py        (any Python 3; no Pillow needed)
 # Exits non-zero with the list of what does not hold.
 import os
 import re

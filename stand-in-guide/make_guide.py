@@ -1,8 +1,8 @@
 #!/usr/bin/python3
 # Writes the stand-in guide into payload/: files.txt, the Shift-JIS pages and the drawn JPEG and GIF pictures.
 #
-# Run by hand from the repository root after changing any tools/guide_*.py file, then commit payload/:
-#     /usr/bin/python3 tools/make_guide.py
+# Run by hand from the repository root after changing any stand-in-guide/guide_*.py file, then commit payload/:
+#     /usr/bin/python3 stand-in-guide/make_guide.py
 # It needs Pillow (Debian's python3-pil, hence /usr/bin/python3) and fonts-noto-cjk and fonts-dejavu.
 # Every random choice is seeded and nothing depends on the clock, so a second run writes the same bytes.
 # The build itself only reads the committed files.
@@ -12,6 +12,8 @@ import re
 import shutil
 import sys
 
+# The drawing kit is the program's own pictures' too (tools/make_assets.py), so it lives in tools/.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "tools"))
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import guide_charts as charts  # noqa: E402

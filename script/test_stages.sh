@@ -1,0 +1,61 @@
+# The stages of script/test, sourced by it: each stage is one build folder's ctest run, and the summary names every
+# stage's result. A stage whose ctest ends without its summary line (it crashed, or was killed) is named as failed
+# with that reason, and the stages after it still run: nothing here may end the calling script under set -e.
+#   run_stage NAME        runs the tests of build/NAME, its log in build/NAME/ctest.log
+#   skip_stage NAME WHY   records a stage that did not run: SKIPPED, not a failure
+#   fail_stage NAME WHY   records a stage that could not run: a failure
+#   report_stages         prints the summary; status 1 when any stage failed
+
+stage_failed=()
+stage_summaries=()
+
+# "NAME: <ctest's result> (N s)", or the reason there is none; status 1 when the stage failed.
+stage_summary()
+{
+    local name=$1 log=$2 status=$3 seconds=$4 result
+    result=$(grep -E 'tests passed|No tests were found' "$log" 2>/dev/null | tail -n 1) || true
+    if [ -z "$result" ]; then
+        echo "$name: FAILED: ctest ended (status $status) without a result in $log:" \
+            "it crashed or was killed before its summary ($seconds s)"
+        return 1
+    fi
+    echo "$name: $result ($seconds s)"
+    [ "$status" -eq 0 ]
+}
+
+run_stage()
+{
+    local name=$1 log="build/$1/ctest.log" started=$SECONDS status=0 line
+    echo "== tests in build/$name"
+    ctest --test-dir "build/$name" --output-on-failure --no-tests=error --timeout 600 -j2 2>&1 | tee "$log" ||
+        status=$?
+    if line=$(stage_summary "$name" "$log" "$status" "$((SECONDS - started))"); then
+        stage_summaries+=("$line")
+    else
+        stage_summaries+=("$line")
+        stage_failed+=("$name")
+    fi
+}
+
+skip_stage()
+{
+    stage_summaries+=("$1: SKIPPED: $2")
+}
+
+fail_stage()
+{
+    stage_summaries+=("$1: NOT RUN: $2")
+    stage_failed+=("$1")
+}
+
+report_stages()
+{
+    echo
+    echo "== summary"
+    printf '%s\n' "${stage_summaries[@]}"
+    if [ ${#stage_failed[@]} -ne 0 ]; then
+        echo "FAILED in: ${stage_failed[*]}"
+        return 1
+    fi
+    echo "all tests passed"
+}

@@ -1,0 +1,86 @@
+#!/usr/bin/env python3
+# script/manifest as an author runs it, on copies of the author's edition in tests/authors_edition/guide:
+#     tests/authors_edition/manifest_command_test.py     (TAVELOR_HOST_TOOLS: where the command builds its tool)
+# --check names the changes and writes nothing; a run writes expected-files.txt byte for byte and a second finds
+# nothing to do; refused files and the build's faults are each named with their path, and nothing is written. The
+# stand-in guide's manifest agrees with payload/.
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+from pathlib import Path
+
+HERE = Path(__file__).resolve().parent
+ROOT = HERE.parent.parent
+COMMAND = ROOT / "script" / "manifest"
+# What the command says the edition adds, drops and renames (the native tests read the same file).
+CHANGES = (HERE / "expected-changes.txt").read_text().splitlines()
+
+
+def manifest(*arguments, cwd=None):
+    return subprocess.run([str(COMMAND), *arguments], capture_output=True, text=True, cwd=cwd, timeout=600)
+
+
+class ManifestCommand(unittest.TestCase):
+    def setUp(self):
+        self.scratch = Path(tempfile.mkdtemp(prefix="manifest_command_"))
+        self.guide = self.scratch / "guide"
+        shutil.copytree(HERE / "guide", self.guide)
+        self.before = (self.guide / "files.txt").read_bytes()
+
+    def tearDown(self):
+        shutil.rmtree(self.scratch)
+
+    def test_check_names_the_changes_and_writes_nothing(self):
+        run = manifest("--check", str(self.guide))
+        self.assertEqual(run.returncode, 1, run.stderr)
+        self.assertEqual(run.stdout.splitlines()[:-1], CHANGES)
+        self.assertIn("files.txt is not what the folder needs (5 added, 1 dropped, 1 renamed)", run.stdout)
+        self.assertEqual(run.stderr, "")
+        self.assertEqual((self.guide / "files.txt").read_bytes(), self.before)
+
+    def test_a_run_writes_the_expected_manifest_and_a_second_finds_it_agrees(self):
+        run = manifest(str(self.guide))
+        self.assertEqual(run.returncode, 0, run.stderr)
+        self.assertEqual(run.stdout.splitlines(), CHANGES + [
+            f"manifest: wrote {self.guide}/files.txt: 11 lines, 9 files installed (5 added, 1 dropped, 1 renamed)"])
+        self.assertEqual((self.guide / "files.txt").read_bytes(), (HERE / "expected-files.txt").read_bytes())
+        self.assertEqual(sorted(p.name for p in self.guide.iterdir() if p.name.startswith("files.txt")),
+                         ["files.txt"], "a staged manifest was left behind")
+        for arguments in ([str(self.guide)], ["--check", str(self.guide)]):
+            again = manifest(*arguments)
+            self.assertEqual(again.returncode, 0, again.stderr)
+            self.assertEqual(again.stdout, f"manifest: {self.guide}/files.txt agrees with the folder: "
+                                           "11 lines, 9 files installed\n")
+
+    def test_refusals_and_the_builds_faults_are_all_named_and_nothing_is_written(self):
+        (self.guide / "maps" / "deeper").mkdir()
+        shutil.copy(self.guide / "maps" / "world.jpg", self.guide / "maps" / "deeper" / "world.jpg")
+        shutil.copy(self.guide / "maps" / "world.jpg", self.guide / "maps" / 'say "cheese".jpg')
+        (self.guide / "harbour" / "fake.gif").write_bytes(b"not a picture")
+        page = self.guide / "maps" / "index.htm"
+        page.write_bytes(page.read_bytes().replace(b'src="world.jpg"', b'src="world.gif"'))
+        run = manifest(str(self.guide))
+        self.assertEqual(run.returncode, 1)
+        g = str(self.guide)
+        self.assertEqual(run.stderr.splitlines(), [
+            f"refused: {g}/maps/deeper/world.jpg: two folder levels deep: the manifest carries files at the top "
+            "level and one subfolder down",
+            f"refused: {g}/maps/say \"cheese\".jpg: the name holds a double quote, which would end the manifest's "
+            "quoted path",
+            f"fault: {g}/harbour/fake.gif: not a GIF picture",
+            f"fault: {g}/maps/index.htm:8: link \"world.gif\" leads to no installed file",
+            "manifest: nothing written: 2 refused, 2 faults",
+        ])
+        self.assertEqual((self.guide / "files.txt").read_bytes(), self.before)
+
+    def test_the_stand_in_guides_manifest_agrees_with_its_folder(self):
+        run = manifest("--check", cwd=self.scratch)
+        self.assertEqual(run.returncode, 0, run.stdout + run.stderr)
+        self.assertEqual(run.stdout, "manifest: payload/files.txt agrees with the folder: "
+                                     "551 lines, 549 files installed\n")
+
+
+if __name__ == "__main__":
+    unittest.main(argv=sys.argv[:1], verbosity=2)

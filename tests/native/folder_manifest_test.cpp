@@ -1,0 +1,307 @@
+// The manifest made from an author's folder (tools/guide_folder, tools/manifest_make): the order, the item names
+// kept and made, what it refuses, and the stand-in guide's and an author's edition's manifests byte for byte.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "installer/manifest.h"
+#include "tools/guide_folder.h"
+#include "tools/manifest_make.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadWhole(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteWhole(const fs::path& path, const std::string& data)
+{
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << data;
+}
+
+std::string JoinLines(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\r\n";
+    return text;
+}
+
+// A fresh folder of the test's own under the test run's temporary folder.
+fs::path FreshFolder(const std::string& name)
+{
+    const fs::path folder = fs::path(testing::TempDir()) / ("folder_manifest_" + name);
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    return folder;
+}
+
+std::vector<std::string> ManifestPaths(const std::vector<GuideFile>& files)
+{
+    std::vector<std::string> paths;
+    for (const GuideFile& file : files)
+        paths.push_back(file.ManifestPath());
+    return paths;
+}
+
+// The stand-in guide --------------------------------------------------------------------------------------------
+
+TEST(StandInManifest, RegeneratedFromItsFolderIsTheCommittedFileByteForByte)
+{
+    const std::string committed = ReadWhole(fs::path(PAYLOAD_DIR) / "files.txt");
+    const GuideFolder guide = ReadGuideFolder(PAYLOAD_DIR);
+    EXPECT_TRUE(guide.refusals.empty());
+    EXPECT_EQ(MakeManifest(guide.files, committed), committed);
+    EXPECT_TRUE(CompareManifests(committed, committed).empty());
+}
+
+// The order comes from the folder, not from the manifest before it: its lines shuffled give the same bytes.
+TEST(StandInManifest, OrderIsTheFoldersWhateverTheOrderOfTheManifestBefore)
+{
+    const std::string committed = ReadWhole(fs::path(PAYLOAD_DIR) / "files.txt");
+    std::vector<std::string> lines = SplitManifestLines(committed);
+    std::shuffle(lines.begin(), lines.end(), std::mt19937(20));
+    ASSERT_NE(JoinLines(lines), committed);
+    EXPECT_EQ(MakeManifest(ReadGuideFolder(PAYLOAD_DIR).files, JoinLines(lines)), committed);
+}
+
+// Without the manifest before it every name is made; only the one shipped name that the rule does not give differs,
+// which is why names are kept.
+TEST(StandInManifest, WithoutTheManifestBeforeOnlyTheNameTheRuleDoesNotGiveDiffers)
+{
+    const std::vector<std::string> committed = SplitManifestLines(ReadWhole(fs::path(PAYLOAD_DIR) / "files.txt"));
+    const std::vector<std::string> made = SplitManifestLines(MakeManifest(ReadGuideFolder(PAYLOAD_DIR).files, ""));
+    ASSERT_EQ(made.size(), committed.size());
+    std::vector<std::string> differing;
+    for (std::size_t i = 0; i < made.size(); ++i) {
+        if (made[i] != committed[i])
+            differing.push_back(committed[i] + " / " + made[i]);
+    }
+    EXPECT_EQ(differing, std::vector<std::string>{
+                             "ATTACK_EVENTS1 RCDATA \"attack\\event1.gif\" / ATTACK_EVENT1 RCDATA \"attack\\event1.gif\""});
+}
+
+// An author's new edition (tests/authors_edition) ---------------------------------------------------------------
+
+TEST(AuthorsEdition, ManifestIsTheExpectedOneAndSaysWhatTheEditionChanged)
+{
+    const fs::path folder = fs::path(AUTHORS_EDITION_DIR) / "guide";
+    const GuideFolder guide = ReadGuideFolder(folder);
+    EXPECT_TRUE(guide.refusals.empty());
+    const std::string before = ReadWhole(folder / "files.txt");
+    const std::string made = MakeManifest(guide.files, before);
+    EXPECT_EQ(made, ReadWhole(fs::path(AUTHORS_EDITION_DIR) / "expected-files.txt"));
+
+    std::string described;
+    for (const ManifestChange& change : CompareManifests(before, made))
+        described += DescribeChange(change) + "\n";
+    EXPECT_EQ(described, ReadWhole(fs::path(AUTHORS_EDITION_DIR) / "expected-changes.txt"));
+}
+
+// The order ------------------------------------------------------------------------------------------------------
+
+TEST(NaturalOrder, NumbersAsNumbersLettersWithoutCaseTiesByBytes)
+{
+    const std::vector<std::pair<std::string, std::string>> before{
+        {"mag9.jpg", "mag10.jpg"},     {"index.htm", "index2.htm"}, {"_index.htm", "about.htm"},
+        {"a.gif", "B.gif"},            {"B.gif", "b.gif"},          {"a01.gif", "a1.gif"},
+        {"m99.jpg", "m100.jpg"},       {"sea view.jpg", "Sea-Map.gif"}, {"Sea-Map.gif", "sea_map.jpg"},
+        {"story9", "story10"},         {"x", "x0"},                 {"a2b9", "a2b10"},
+        {"item", "item1"},             {"0009", "10"},
+    };
+    for (const auto& [first, second] : before) {
+        EXPECT_TRUE(NaturalLess(first, second)) << first << " before " << second;
+        EXPECT_FALSE(NaturalLess(second, first)) << first << " before " << second;
+    }
+    EXPECT_FALSE(NaturalLess("same.htm", "same.htm"));
+}
+
+TEST(NaturalOrder, TheFoldersOrderDoesNotDependOnTheOrderFilesWereMade)
+{
+    const fs::path folder = FreshFolder("made_in_reverse");
+    for (const char* name : {"sub/b10.gif", "sub/b9.gif", "sub/B1.gif", "about.htm", "index.htm", "_x.htm", "a/z.gif"})
+        WriteWhole(folder / name, "x");
+    EXPECT_EQ(ManifestPaths(ReadGuideFolder(folder).files),
+              (std::vector<std::string>{"index.htm", "_x.htm", "about.htm", "a\\z.gif", "sub\\B1.gif", "sub\\b9.gif",
+                                        "sub\\b10.gif"}));
+}
+
+// Item names ------------------------------------------------------------------------------------------------------
+
+TEST(ItemNames, MadeFromFolderAndStemInUpperCaseAscii)
+{
+    const std::vector<std::pair<GuideFile, std::string>> cases{
+        {{"", "index.htm"}, "INDEX"},
+        {{"harbour", "sea view.jpg"}, "HARBOUR_SEA_VIEW"},
+        {{"Old-Town", "Map-02.gif"}, "OLD_TOWN_MAP_02"},
+        {{"", "a.b.htm"}, "A_B"},
+        {{"2nd", "a.gif"}, "_2ND_A"},
+        {{"", "7.jpg"}, "_7"},
+        {{"", ".gif"}, "_GIF"},
+        {{"x", "noext"}, "X_NOEXT"},
+        {{"", "_index.htm"}, "_INDEX"},
+    };
+    for (const auto& [file, name] : cases)
+        EXPECT_EQ(ItemNameFor(file), name) << file.GuidePath();
+}
+
+TEST(ItemNames, CollisionsCountUpAndKeptNamesStay)
+{
+    struct Case {
+        const char* what;
+        std::vector<GuideFile> files;
+        std::string before;
+        std::vector<std::string> expected;  // the lines after FILES
+    };
+    const std::vector<Case> cases{
+        {"the later of two files with one name counts up",
+         {{"", "x.gif"}, {"", "X.jpg"}},
+         "",
+         {"X RCDATA \"x.gif\"", "X_2 RCDATA \"X.jpg\""}},
+        {"a file whose own name is the suffix of another keeps it",
+         {{"", "x.gif"}, {"", "x.jpg"}, {"", "x-2.gif"}},
+         "",
+         {"X RCDATA \"x.gif\"", "X_3 RCDATA \"x.jpg\"", "X_2 RCDATA \"x-2.gif\""}},
+        {"a kept name is never given to a new file",
+         {{"", "x.gif"}, {"", "y.gif"}},
+         "FILES RCDATA \"files.txt\"\r\nX RCDATA \"y.gif\"\r\n",
+         {"X_2 RCDATA \"x.gif\"", "X RCDATA \"y.gif\""}},
+        {"a gone file's name goes to the new file that makes it",
+         {{"", "x.jpg"}},
+         "FILES RCDATA \"files.txt\"\r\nX RCDATA \"x.gif\"\r\n",
+         {"X RCDATA \"x.jpg\""}},
+        {"a name the build would refuse is not kept",
+         {{"", "x.gif"}},
+         "FILES RCDATA \"files.txt\"\r\nlower RCDATA \"x.gif\"\r\n",
+         {"X RCDATA \"x.gif\""}},
+        {"a name listed twice is kept for the first path only",
+         {{"", "a.gif"}, {"", "b.gif"}},
+         "A1 RCDATA \"a.gif\"\r\nA1 RCDATA \"b.gif\"\r\n",
+         {"A1 RCDATA \"a.gif\"", "B RCDATA \"b.gif\""}},
+        {"no file takes the manifest's own name",
+         {{"", "files.gif"}},
+         "",
+         {"FILES_2 RCDATA \"files.gif\""}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> lines = SplitManifestLines(MakeManifest(c.files, c.before));
+        ASSERT_FALSE(lines.empty()) << c.what;
+        EXPECT_EQ(lines.front(), "FILES RCDATA \"files.txt\"") << c.what;
+        lines.erase(lines.begin());
+        EXPECT_EQ(lines, c.expected) << c.what;
+    }
+}
+
+TEST(ManifestChanges, ItemRenamedWhenTheSameFileTakesAnotherName)
+{
+    const auto changes = CompareManifests("lower RCDATA \"x.gif\"\r\n", "X RCDATA \"x.gif\"\r\n");
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(DescribeChange(changes.front()), "renamed  x.gif's item lower to X");
+}
+
+// Refusals ------------------------------------------------------------------------------------------------------
+
+// A sound guide with one thing added that the manifest cannot carry: exactly that one is refused, named by its path.
+TEST(Refusals, EachNamesTheFileAndWhy)
+{
+    struct Case {
+        std::string added;  // a file, or a folder when it ends in '/'
+        std::string refused;
+        std::string why;  // a part of the reason
+    };
+    const std::vector<Case> cases{
+        {"sub/deeper/x.gif", "sub/deeper/x.gif", "two folder levels deep"},
+        {"sub/deeper/", "sub/deeper", "two levels deep, and empty"},
+        {"empty/", "empty", "an empty folder"},
+        {"caf\xC3\xA9.htm", "caf\xC3\xA9.htm", "outside printable ASCII"},
+        {"sub/tab\there.gif", "sub/tab\there.gif", "outside printable ASCII"},
+        {"say\"hi\".htm", "say\"hi\".htm", "double quote"},
+        {"sub/back\\slash.gif", "sub/back\\slash.gif", "backslash"},
+        {"time 12:30.htm", "time 12:30.htm", "\":\", which Windows does not allow"},
+        {"what?.htm", "what?.htm", "\"?\", which Windows does not allow"},
+        {"sub/star*.gif", "sub/star*.gif", "\"*\""},
+        {"trailing.", "trailing.", "ends in a dot or a space"},
+        {"sub/trailing ", "sub/trailing ", "ends in a dot or a space"},
+        {"con.htm", "con.htm", "device's name"},
+        {"sub/LPT1.gif", "sub/LPT1.gif", "device's name"},
+        {"caf\xC3\xA9/x.gif", "caf\xC3\xA9", "outside printable ASCII"},
+        {"SUB/x.gif", "sub", "Windows takes it for SUB"},
+        {"sub/A.GIF", "sub/a.gif", "Windows takes it for sub/A.GIF"},
+    };
+    for (const Case& c : cases) {
+        const fs::path folder = FreshFolder("refusal");
+        WriteWhole(folder / "index.htm", "x");
+        WriteWhole(folder / "sub" / "a.gif", "x");
+        if (c.added.ends_with('/'))
+            fs::create_directories(folder / c.added);
+        else
+            WriteWhole(folder / c.added, "x");
+        const GuideFolder guide = ReadGuideFolder(folder);
+        ASSERT_EQ(guide.refusals.size(), 1u) << c.added;
+        EXPECT_EQ(guide.refusals[0].path, c.refused) << c.added;
+        EXPECT_NE(guide.refusals[0].reason.find(c.why), std::string::npos)
+            << c.added << ": " << guide.refusals[0].reason;
+        for (const GuideFile& file : guide.files)
+            EXPECT_NE(file.GuidePath(), c.refused) << "a refused file is still listed";
+    }
+}
+
+TEST(Refusals, NoStartPageNoFilesNoFolderAndNeitherFileNorFolder)
+{
+    const fs::path noStart = FreshFolder("no_start");
+    WriteWhole(noStart / "about.htm", "x");
+    const GuideFolder withoutStart = ReadGuideFolder(noStart);
+    ASSERT_EQ(withoutStart.refusals.size(), 1u);
+    EXPECT_EQ(withoutStart.refusals[0].path, "index.htm");
+    EXPECT_NE(withoutStart.refusals[0].reason.find("missing: the start page"), std::string::npos);
+
+    const fs::path empty = FreshFolder("empty");
+    WriteWhole(empty / "files.txt", "FILES RCDATA \"files.txt\"\r\n");
+    std::vector<std::string> reasons;
+    for (const Refusal& refusal : ReadGuideFolder(empty).refusals)
+        reasons.push_back(refusal.path + ": " + refusal.reason);
+    ASSERT_EQ(reasons.size(), 2u);
+    EXPECT_NE(reasons[1].find(": the folder holds no files"), std::string::npos) << reasons[1];
+
+    const GuideFolder missing = ReadGuideFolder(empty / "not-there");
+    ASSERT_EQ(missing.refusals.size(), 1u);
+    EXPECT_EQ(missing.refusals[0].reason, "no such folder");
+
+    const fs::path withPipe = FreshFolder("pipe");
+    WriteWhole(withPipe / "index.htm", "x");
+    ASSERT_EQ(mkfifo((withPipe / "pipe.gif").c_str(), 0600), 0);
+    const GuideFolder piped = ReadGuideFolder(withPipe);
+    ASSERT_EQ(piped.refusals.size(), 1u);
+    EXPECT_EQ(piped.refusals[0].path, "pipe.gif");
+    EXPECT_EQ(piped.refusals[0].reason, "neither a file nor a folder");
+}
+
+// A space is carried: the program's parser reads the path whole, and the resource compiler takes it quoted.
+TEST(Refusals, ASpaceInANameIsCarriedAndReadBackByTheProgramsParser)
+{
+    const fs::path folder = FreshFolder("space");
+    WriteWhole(folder / "index.htm", "x");
+    WriteWhole(folder / "old town" / "sea view.jpg", "x");
+    const GuideFolder guide = ReadGuideFolder(folder);
+    EXPECT_TRUE(guide.refusals.empty());
+    const std::vector<std::string> lines = SplitManifestLines(MakeManifest(guide.files, ""));
+    ASSERT_EQ(lines.size(), 3u);
+    const ManifestEntry entry = ParseManifestLine(lines[2]);
+    EXPECT_EQ(entry.ItemName, "OLD_TOWN_SEA_VIEW");
+    EXPECT_EQ(entry.Subfolder, "old town");
+    EXPECT_EQ(entry.FileName, "sea view.jpg");
+}
+
+}  // namespace

@@ -1,0 +1,71 @@
+#!/bin/bash
+# script/test's stages with a stand-in for ctest: a stage whose ctest crashes before its summary line does not end
+# the script (it runs under set -euo pipefail, as script/test does), every later stage still runs, and the summary
+# names the crashed stage as failed with the reason, beside the results of the others.
+#     test_stages_test.sh CHECKOUT
+set -euo pipefail
+
+checkout=$(cd "$1" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+mkdir -p build/passes build/crashes build/fails build/after
+source "$checkout/script/test_stages.sh"
+
+# The stand-in: what each build's ctest prints and how it ends. A function shadows the command of the same name.
+ctest()
+{
+    local folder=$2
+    echo "Test project $work/$folder"
+    case "$folder" in
+    build/passes) echo "100% tests passed, 0 tests failed out of 3" ;;
+    build/crashes)
+        echo "    Start 1: first"
+        echo "1/3 Test #1: first ..........   Passed    0.01 sec"
+        return 134  # killed by SIGABRT, before the summary
+        ;;
+    build/fails)
+        echo "67% tests passed, 1 tests failed out of 3"
+        return 8
+        ;;
+    build/after) echo "100% tests passed, 0 tests failed out of 1" ;;
+    esac
+}
+
+failures=0
+expect()
+{
+    if grep -qF -- "$2" <<<"$summary"; then
+        echo "ok   $1"
+    else
+        echo "FAIL $1: no line \"$2\" in the summary"
+        failures=$((failures + 1))
+    fi
+}
+
+for stage in passes crashes fails after; do
+    run_stage "$stage" >/dev/null
+done
+skip_stage skipped "by request"
+status=0
+summary=$(report_stages) || status=$?
+echo "$summary"
+
+expect "a passing stage shows ctest's result" "passes: 100% tests passed, 0 tests failed out of 3 ("
+expect "a stage without a result is named as failed, with the reason" \
+    "crashes: FAILED: ctest ended (status 134) without a result in build/crashes/ctest.log: it crashed or was killed"
+expect "a failing stage shows ctest's result" "fails: 67% tests passed, 1 tests failed out of 3 ("
+expect "the stage after the crash still ran" "after: 100% tests passed, 0 tests failed out of 1 ("
+expect "a skipped stage says so" "skipped: SKIPPED: by request"
+expect "the failed stages are named, and only they" "FAILED in: crashes fails"
+if [ "$status" -eq 1 ] && ! grep -q "all tests passed" <<<"$summary"; then
+    echo "ok   the summary fails the run"
+else
+    echo "FAIL the summary's status is $status"
+    failures=$((failures + 1))
+fi
+grep -q "1/3 Test #1: first" build/crashes/ctest.log && echo "ok   the crashed stage's output is in its log" || {
+    echo "FAIL the crashed stage's log lacks its output"
+    failures=$((failures + 1))
+}
+[ "$failures" -eq 0 ]

@@ -1,0 +1,360 @@
+// A move of the program's windows to a screen of another DPI as Windows makes it: first the window is asked for its
+// frame at the new DPI (WM_GETDPISCALEDSIZE), then told of the change with the frame that answer gives
+// (WM_DPICHANGED); and what the window drew with at the old DPI is released afterwards. Wine sends neither message,
+// so the tests send them as Windows would. tests/harness/at_dpi.sh runs these at 96, 120, 144 and 192 DPI.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "app/Unit1.h"
+#include "installer/Unit3.h"
+#include "platform/fake/fake_platform.h"
+#include "platform/win/application.h"
+#include "platform/win/dialogs.h"
+#include "platform/win/dpi.h"
+#include "platform/win/run_time_lookup.h"
+#include "state/process_state.h"
+#include "tests/harness/window_probe.h"
+#include "tests/wine/box_watcher.h"
+
+// Sizes compared and printed by the checks; found by argument-dependent lookup, so in SIZE's own (global) namespace.
+static bool operator==(const SIZE& a, const SIZE& b)
+{
+    return a.cx == b.cx && a.cy == b.cy;
+}
+
+static void PrintTo(const SIZE& size, std::ostream* out)
+{
+    *out << size.cx << " x " << size.cy;
+}
+
+namespace {
+
+constexpr UINT kNewDpis[] = {120, 144, 192};
+
+UINT DpiOfThisRun()
+{
+    const char* named = std::getenv("TAVELOR_BENCH_DPI");
+    return named != nullptr ? static_cast<UINT>(std::atoi(named)) : kDesignDpi;
+}
+
+// The frame Windows documents for a client area at a DPI, worked out here with the function Windows gives for it
+// (AdjustWindowRectExForDpi, looked up by the test itself), or the system's one where this Windows, as the program
+// sees it, has none.
+SIZE DocumentedFrame(HWND window, SIZE client, UINT dpi)
+{
+    const auto style = static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE));
+    const auto exStyle = static_cast<DWORD>(GetWindowLongPtrW(window, GWL_EXSTYLE));
+    RECT frame{0, 0, client.cx, client.cy};
+    const HMODULE user32 = GetModuleHandleW(L"user32.dll");
+    using Adjust = BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT);
+    const auto adjust = reinterpret_cast<Adjust>(
+        reinterpret_cast<void*>(GetProcAddress(user32, "AdjustWindowRectExForDpi")));
+    if (adjust != nullptr && LookUpFunction(user32, "AdjustWindowRectExForDpi") != nullptr)
+        adjust(&frame, style, FALSE, exStyle, dpi);
+    else
+        AdjustWindowRectEx(&frame, style, FALSE, exStyle);
+    return {frame.right - frame.left, frame.bottom - frame.top};
+}
+
+// What the window answers Windows' question; fails the test when it does not answer.
+SIZE AskedForItsSize(HWND window, UINT dpi)
+{
+    SIZE size{};
+    EXPECT_TRUE(SendMessageW(window, WM_GETDPISCALEDSIZE, dpi, reinterpret_cast<LPARAM>(&size)))
+        << "unanswered at " << dpi << " DPI: Windows would scale the frame linearly";
+    return size;
+}
+
+RECT FrameOfSize(SIZE size, int left = 30, int top = 20)
+{
+    return {left, top, left + size.cx, top + size.cy};
+}
+
+SIZE ClientSize(HWND window)
+{
+    RECT client{};
+    GetClientRect(window, &client);
+    return {client.right, client.bottom};
+}
+
+class DpiChange : public testing::Test {
+protected:
+    DpiChange()
+    {
+        Application.Initialize();
+        ResetProcessState();
+        system.environment.variables["APPDATA"] = "C:\\Users\\yuki\\AppData\\Roaming";
+    }
+    ~DpiChange() override { Application.ProcessMessages(); }
+
+    // The move of a window to each new DPI as Windows makes it: asked, then moved into the frame it asked for. The
+    // answer is the documented frame of the designer's client area at that DPI; at the DPI this run's screen really
+    // has (the only one whose title bar and borders Wine draws), the client area in that frame is exactly it.
+    void ExpectEachMoveGivesTheDesign(HWND window, SIZE design)
+    {
+        for (const UINT dpi : kNewDpis) {
+            SCOPED_TRACE(testing::Message() << "to " << dpi << " DPI");
+            const SIZE client{MulDiv(design.cx, static_cast<int>(dpi), 96),
+                              MulDiv(design.cy, static_cast<int>(dpi), 96)};
+            const SIZE asked = AskedForItsSize(window, dpi);
+            EXPECT_EQ(asked, DocumentedFrame(window, client, dpi));
+            const RECT suggested = FrameOfSize(asked);
+            SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+            RECT frame{};
+            GetWindowRect(window, &frame);
+            EXPECT_TRUE(EqualRect(&frame, &suggested)) << "the suggested frame was not taken";
+            if (dpi == DpiOfThisRun()) {
+                EXPECT_EQ(ClientSize(window), client);
+            }
+        }
+    }
+
+    FakeSystem system;
+};
+
+TEST_F(DpiChange, TheMainWindowAsksForTheFrameOfItsDesignAndTakesIt)
+{
+    TForm1 form(system.os);
+    form.Show();
+    ExpectEachMoveGivesTheDesign(form.Handle(), {402, 405});
+}
+
+TEST_F(DpiChange, TheProgressWindowAsksForTheFrameOfItsDesignAndTakesIt)
+{
+    TForm3 form(nullptr);
+    form.Show();
+    ExpectEachMoveGivesTheDesign(form.Handle(), {288, 79});
+}
+
+// A control's place in its parent's client area.
+RECT PlaceIn(HWND parent, int id)
+{
+    RECT place{};
+    GetWindowRect(GetDlgItem(parent, id), &place);
+    MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&place), 2);
+    return place;
+}
+
+// The question's layout has no designer's size: it is its controls with the margins it keeps around them (the icon's
+// offset from the corner on every side, the pair of buttons centred).
+TEST_F(DpiChange, TheQuestionAsksForTheFrameOfItsLayoutAndTakesIt)
+{
+    struct Move {
+        UINT dpi;
+        SIZE asked;
+        SIZE documented;
+        RECT frame;
+        RECT suggested;
+        SIZE client;
+        SIZE clientOfTheAnswer;
+        SIZE heldByTheControls;
+    };
+    std::vector<Move> moves;
+    SIZE firstClient{};
+    BoxWatcher watcher({ClickOn(IDNO)}, [&](HWND box) {
+        firstClient = ClientSize(box);
+        for (const UINT dpi : kNewDpis) {
+            Move move{};
+            move.dpi = dpi;
+            move.asked = AskedForItsSize(box, dpi);
+            // The client area inside the answer: the answer less the documented title bar and borders.
+            const SIZE borders = DocumentedFrame(box, {0, 0}, dpi);
+            move.clientOfTheAnswer = {move.asked.cx - borders.cx, move.asked.cy - borders.cy};
+            move.documented = DocumentedFrame(box, move.clientOfTheAnswer, dpi);
+            move.suggested = FrameOfSize(move.asked);
+            SendMessageW(box, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&move.suggested));
+            GetWindowRect(box, &move.frame);
+            move.client = ClientSize(box);
+            const RECT icon = PlaceIn(box, kConfirmationIconId);
+            const RECT text = PlaceIn(box, kConfirmationTextId);
+            const RECT yes = PlaceIn(box, IDYES);
+            const RECT no = PlaceIn(box, IDNO);
+            move.heldByTheControls = {std::max(text.right + icon.left, no.right + yes.left), no.bottom + icon.top};
+            moves.push_back(move);
+        }
+    });
+    AskConfirmation("\r今すぐTavelorを起動しますか？");
+    ASSERT_EQ(watcher.Seen().size(), 1u);
+    ASSERT_EQ(moves.size(), std::size(kNewDpis));
+    for (const Move& move : moves) {
+        SCOPED_TRACE(testing::Message() << "to " << move.dpi << " DPI");
+        EXPECT_EQ(move.asked, move.documented);
+        EXPECT_NEAR(move.clientOfTheAnswer.cx, move.heldByTheControls.cx, 1);
+        EXPECT_EQ(move.clientOfTheAnswer.cy, move.heldByTheControls.cy);
+        EXPECT_TRUE(EqualRect(&move.frame, &move.suggested)) << "the suggested frame was not taken";
+        if (move.dpi == DpiOfThisRun()) {
+            EXPECT_EQ(move.client, move.clientOfTheAnswer);
+            EXPECT_EQ(move.client, firstClient) << "not the layout the question first showed at this DPI";
+        }
+    }
+}
+
+// Whether the handle still names an icon: a destroyed one has no icon information.
+bool IsIcon(HICON icon)
+{
+    ICONINFO info{};
+    if (!GetIconInfo(icon, &info))
+        return false;
+    DeleteObject(info.hbmColor);
+    DeleteObject(info.hbmMask);
+    return true;
+}
+
+// What the main window draws with at its DPI: its fonts (the window's and the title's), its title picture and its
+// icons. (The Help glyph is not among them: Wine's button does not reliably hand back the bitmap it shows.)
+struct Drawn {
+    std::vector<HGDIOBJ> objects;
+    std::vector<HICON> icons;
+};
+Drawn DrawnWith(TForm1& form)
+{
+    Drawn drawn;
+    drawn.objects = {
+        reinterpret_cast<HGDIOBJ>(SendMessageW(form.BitBtn1.Handle(), WM_GETFONT, 0, 0)),
+        reinterpret_cast<HGDIOBJ>(SendMessageW(form.Label1.Handle(), WM_GETFONT, 0, 0)),
+        reinterpret_cast<HGDIOBJ>(SendMessageW(form.Image1.Handle(), STM_GETIMAGE, IMAGE_BITMAP, 0)),
+    };
+    drawn.icons = {reinterpret_cast<HICON>(SendMessageW(form.Handle(), WM_GETICON, ICON_BIG, 0)),
+                   reinterpret_cast<HICON>(SendMessageW(form.Handle(), WM_GETICON, ICON_SMALL, 0))};
+    return drawn;
+}
+
+void MoveTo(HWND window, UINT dpi)
+{
+    const int scale = static_cast<int>(dpi);
+    const RECT suggested = FrameOfSize({MulDiv(420, scale, 96), MulDiv(450, scale, 96)});
+    SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+}
+
+UINT OtherDpi()
+{
+    return DpiOfThisRun() == 192 ? 120 : 192;
+}
+
+TEST_F(DpiChange, WhatTheMainWindowDrewWithAtTheOldDpiIsReleased)
+{
+    TForm1 form(system.os);
+    form.Show();
+    const Drawn before = DrawnWith(form);
+    const char* const names[] = {"the window's font", "the title's font", "the title picture"};
+    for (std::size_t i = 0; i < before.objects.size(); ++i)
+        ASSERT_NE(GetObjectType(before.objects[i]), 0u) << names[i] << ": not in the test program";
+    for (const HICON icon : before.icons)
+        ASSERT_TRUE(IsIcon(icon)) << "the test program lacks the program's icon";
+
+    MoveTo(form.Handle(), OtherDpi());
+    for (std::size_t i = 0; i < before.objects.size(); ++i)
+        EXPECT_EQ(GetObjectType(before.objects[i]), 0u) << names[i] << ": still an object after the change";
+    for (const HICON icon : before.icons)
+        EXPECT_FALSE(IsIcon(icon)) << "still an icon after the change";
+    const Drawn after = DrawnWith(form);
+    for (std::size_t i = 0; i < after.objects.size(); ++i)
+        EXPECT_NE(GetObjectType(after.objects[i]), 0u) << names[i] << ": a new one is not in place";
+    for (const HICON icon : after.icons)
+        EXPECT_TRUE(IsIcon(icon)) << "a new one is not in place";
+}
+
+TEST_F(DpiChange, WhatTheProgressWindowDrewWithAtTheOldDpiIsReleased)
+{
+    TForm3 form(nullptr);
+    form.Show();
+    const auto font = reinterpret_cast<HGDIOBJ>(SendMessageW(form.BitBtn1.Handle(), WM_GETFONT, 0, 0));
+    ASSERT_NE(GetObjectType(font), 0u);
+    MoveTo(form.Handle(), OtherDpi());
+    EXPECT_EQ(GetObjectType(font), 0u);
+}
+
+// The question's font goes with each change; its icon is the system's shared one where that has the size asked for
+// (never freed) and a copy of its own otherwise, which goes on the way back.
+TEST_F(DpiChange, WhatTheQuestionDrewWithAtTheOldDpiIsReleased)
+{
+    HGDIOBJ firstFont = nullptr;
+    HGDIOBJ otherFont = nullptr;
+    HICON otherIcon = nullptr;
+    DWORD firstFontAfter = 1;
+    DWORD otherFontAfter = 1;
+    bool otherIconAfter = true;
+    BoxWatcher watcher({ClickOn(IDNO)}, [&](HWND box) {
+        const HWND text = GetDlgItem(box, kConfirmationTextId);
+        const HWND icon = GetDlgItem(box, kConfirmationIconId);
+        firstFont = reinterpret_cast<HGDIOBJ>(SendMessageW(text, WM_GETFONT, 0, 0));
+        MoveTo(box, OtherDpi());
+        firstFontAfter = GetObjectType(firstFont);
+        otherFont = reinterpret_cast<HGDIOBJ>(SendMessageW(text, WM_GETFONT, 0, 0));
+        otherIcon = reinterpret_cast<HICON>(SendMessageW(icon, STM_GETICON, 0, 0));
+        MoveTo(box, DpiOfThisRun());
+        otherFontAfter = GetObjectType(otherFont);
+        otherIconAfter = IsIcon(otherIcon);
+    });
+    AskConfirmation("\r今すぐTavelorを起動しますか？");
+    ASSERT_EQ(watcher.Seen().size(), 1u);
+    ASSERT_NE(firstFont, nullptr);
+    EXPECT_EQ(firstFontAfter, 0u);
+    EXPECT_EQ(otherFontAfter, 0u);
+    EXPECT_FALSE(otherIconAfter) << "the icon made for " << OtherDpi() << " DPI was kept";
+}
+
+// The process's count of GDI objects, where this Windows says it (Wine 8 answers 0 for every process).
+DWORD GdiObjects()
+{
+    return GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
+}
+
+// Twenty changes back and forth: of everything the window drew with along the way, only what it draws with now is
+// alive, and the process holds as many GDI objects as after the first change and back (where this Windows counts
+// them).
+TEST_F(DpiChange, TwentyChangesBackAndForthLeaveNothingOfTheEarlierDpisBehind)
+{
+    TForm1 form(system.os);
+    form.Show();
+    MoveTo(form.Handle(), OtherDpi());
+    MoveTo(form.Handle(), DpiOfThisRun());
+    const DWORD counted = GdiObjects();
+    std::vector<HGDIOBJ> earlier;
+    std::vector<HICON> earlierIcons;
+    for (int i = 0; i < 10; ++i) {
+        for (const UINT dpi : {OtherDpi(), DpiOfThisRun()}) {
+            const Drawn drawn = DrawnWith(form);
+            earlier.insert(earlier.end(), drawn.objects.begin(), drawn.objects.end());
+            earlierIcons.insert(earlierIcons.end(), drawn.icons.begin(), drawn.icons.end());
+            MoveTo(form.Handle(), dpi);
+        }
+    }
+    for (const HGDIOBJ object : earlier)
+        EXPECT_EQ(GetObjectType(object), 0u);
+    for (const HICON icon : earlierIcons)
+        EXPECT_FALSE(IsIcon(icon));
+    if (counted != 0)
+        EXPECT_EQ(GdiObjects(), counted);
+    else
+        std::printf("this Windows does not count a process's GDI objects\n");
+}
+
+// A bitmap with an alpha channel: the common controls' static control shows a copy of such a one and hands that copy
+// back when the next picture is set.
+TEST_F(DpiChange, APictureTheControlCopiedIsFreedWhenTheNextIsSetAndOursIsLeftToUs)
+{
+    TForm1 form(system.os);
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(info.bmiHeader), 8, -8, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    const UniqueBitmap ours(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    ASSERT_TRUE(ours);
+    std::fill_n(static_cast<DWORD*>(bits), 64, 0x80402010u);
+    form.Image1.SetPicture(ours.get());
+    const auto shown = reinterpret_cast<HBITMAP>(SendMessageW(form.Image1.Handle(), STM_GETIMAGE, IMAGE_BITMAP, 0));
+    const UniqueBitmap next(CreateBitmap(8, 8, 1, 32, nullptr));
+    form.Image1.SetPicture(next.get());
+    EXPECT_NE(GetObjectType(ours.get()), 0u) << "our own picture was freed under us";
+    if (shown != ours.get())
+        EXPECT_EQ(GetObjectType(shown), 0u) << "the control's copy was left behind";
+    else
+        std::printf("this Windows' static control showed our picture itself, without a copy\n");
+    form.Image1.SetPicture(nullptr);
+}
+
+}  // namespace
