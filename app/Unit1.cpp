@@ -4,6 +4,7 @@
 #include "installer/setup_run.h"
 #include "launcher/page_launcher.h"
 #include "platform/win/pictures.h"
+#include "platform/win/start_clock.h"
 #include "state/install_state.h"
 
 namespace {
@@ -59,6 +60,7 @@ void TForm1::OnCreate()
 
 void TForm1::OnScaled()
 {
+    const StartStopwatch stopwatch(StartStep::Pictures);
     // The control takes the picture's size, which is the designer's scaled like every other place.
     const Bounds title = ScaleToDpi(design::Image1, Dpi());
     // A picture that cannot be made at the new DPI leaves the old one showing, and alive, until a new one is set.
@@ -74,6 +76,7 @@ void TForm1::OnScaled()
 
 void TForm1::FormCreate()
 {
+    const StartStopwatch stopwatch(StartStep::Settings);
     BitBtn3.SetEnabled(InitInstallState(platform_));
 }
 

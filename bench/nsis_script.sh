@@ -1,15 +1,17 @@
 #!/bin/bash
-# Prints an NSIS 3 script that installs the same files as a setup run, for the benchmark's peers: a silent 64-bit
-# installer, stored or LZMA-solid. Which files, where and in which order comes from the program's own rule: the
-# payload checker built beside the program prints them (payload_rc --installed), so the peers install what a setup
-# installs for any manifest.
-#   bench/nsis_script.sh PAYLOAD_TOOL PAYLOAD_DIR stored|lzma OUTPUT_EXE
+# Prints an NSIS 3 script that installs the same files as a setup run, for the benchmark's peers: a 64-bit installer,
+# stored or LZMA-solid, silent or with the window a setup run shows too (only the page that installs, with its
+# progress bar; it starts at once and closes itself). Which files, where and in which order comes from the program's
+# own rule: the payload checker built beside the program prints them (payload_rc --installed), so the peers install
+# what a setup installs for any manifest.
+#   bench/nsis_script.sh PAYLOAD_TOOL PAYLOAD_DIR stored|lzma OUTPUT_EXE [silent|window]
 set -euo pipefail
 
 tool=$1
 payload=$(cd "$2" && pwd)
 compression=$3
 output=$4
+shown=${5:-silent}
 
 # Every line of the list first: a tool that fails leaves no half-made script behind.
 installed=$("$tool" --installed "$payload")
@@ -26,9 +28,13 @@ Name "Vorlakin Tavelor"
 OutFile "$output"
 InstallDir "\$TEMP\\nsis-guide"
 RequestExecutionLevel user
-SilentInstall silent
-Section
 NSI
+case "$shown" in
+silent) echo 'SilentInstall silent' ;;
+window) printf '%s\n' 'Page instfiles' 'AutoCloseWindow true' ;;
+*) echo "nsis_script.sh: silent or window, not $shown" >&2; exit 2 ;;
+esac
+echo 'Section'
 # One guide path a line ("magic/mag1.gif"), in the order of the writes; a file goes into the folder of its path.
 awk -v root="$payload" '
     {

@@ -119,7 +119,7 @@ int wmain(int argc, wchar_t** argv)
     for (const Subject& subject : subjects) {
         std::printf("%-14s median %7.1f ms  (runs:", (Narrow(subject.label) + ":").c_str(), Median(subject.times) * 1000);
         for (const double seconds : subject.times)
-            std::printf(" %.0f", seconds * 1000);
+            std::printf(" %.1f", seconds * 1000);
         std::printf(")\n");
     }
     return 0;

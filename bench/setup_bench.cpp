@@ -148,7 +148,7 @@ void PrintSteps(const std::vector<std::vector<double>>& steps, const std::vector
 
 int wmain(int argc, wchar_t** argv)
 {
-    const int runs = argc > 1 ? std::max(1, _wtoi(argv[1])) : 7;
+    const int runs = argc > 1 ? std::max(1, _wtoi(argv[1])) : 9;
     wchar_t temp[MAX_PATH];
     GetTempPathW(MAX_PATH, temp);
     const std::wstring base = argc > 2 ? std::wstring(argv[2]) + L"\\" : std::wstring(temp) + L"tavelor-bench\\";
@@ -247,7 +247,7 @@ int wmain(int argc, wchar_t** argv)
     PrintSteps(stepTimes, timedRunTimes, Median(bareTimes), copies.size());
     std::printf("peak private memory: %.1f MB (payload %.1f MB, not copied)\n", memory.PeakPagefileUsage / 1e6,
                 totalBytes / 1e6);
-    std::printf("ratio run/limit: %.2f\n", setup / bare);
-    std::printf("ratio run/floor: %.2f\n", setup / floor);
+    PrintTurnRatio("run/limit", setupTimes, bareTimes);
+    PrintTurnRatio("run/floor", setupTimes, floorTimes);
     return 0;
 }

@@ -2,6 +2,7 @@
 #include "platform/win/controls.h"
 
 #include "platform/app_error.h"
+#include "platform/win/start_clock.h"
 #include "platform/win/text.h"
 
 std::string WindowText(HWND window)
@@ -14,6 +15,7 @@ std::string WindowText(HWND window)
 void Control::CreateChild(Window& parent, const wchar_t* className, const std::string& text, DWORD style, int id,
                           Bounds bounds)
 {
+    const StartStopwatch stopwatch(StartStep::Windows);
     parent_ = &parent;
     design_ = bounds;
     const Bounds at = ScaleToDpi(bounds, parent.Dpi());

@@ -8,6 +8,7 @@
 #include "platform/app_error.h"
 #include "platform/win/application.h"
 #include "platform/win/controls.h"
+#include "platform/win/start_clock.h"
 #include "platform/win/text.h"
 
 // One of the window's messages being handled; lives on the stack of WindowProc.
@@ -100,6 +101,7 @@ void Window::Release()
 
 void Window::Create(const Design& design)
 {
+    const StartStopwatch stopwatch(StartStep::Windows);
     design_ = design;
     const std::wstring className = Widen(design.className);
     RegisterOnce(className, &Window::WindowProc);
@@ -137,20 +139,27 @@ RECT Window::DesignedFrame() const
 
 void Window::Reveal(int showCommand)
 {
-    const UINT dpi = DpiOfWindow(hwnd_);
-    if (dpi != dpi_) {
-        LayOutAt(dpi);
-        MoveFrame(DesignedFrame());
+    {
+        const StartStopwatch stopwatch(StartStep::Shown);
+        const UINT dpi = DpiOfWindow(hwnd_);
+        if (dpi != dpi_) {
+            LayOutAt(dpi);
+            MoveFrame(DesignedFrame());
+        }
+        ShowWindow(hwnd_, showCommand);
     }
-    ShowWindow(hwnd_, showCommand);
+    // The window and its controls, all of them (UpdateWindow paints the children too).
+    const StartStopwatch stopwatch(StartStep::FirstPaint);
     UpdateWindow(hwnd_);
 }
 
 HFONT Window::Font(FontDesign design)
 {
     UniqueFont& font = fonts_[design];
-    if (!font)
+    if (!font) {
+        const StartStopwatch stopwatch(StartStep::Fonts);
         font = CreateFormFont(design, dpi_);
+    }
     return font.get();
 }
 
@@ -185,6 +194,7 @@ void Window::LayOutAt(UINT dpi)
 
 void Window::SetIcons()
 {
+    const StartStopwatch stopwatch(StartStep::Pictures);
     UniqueIcon big = ProgramIcon(SystemMetricAtDpi(SM_CXICON, dpi_));
     UniqueIcon small = ProgramIcon(SystemMetricAtDpi(SM_CXSMICON, dpi_));
     if (!big || !small)
