@@ -50,9 +50,6 @@ std::vector<ControlView> ControlsOf(HWND window)
 
 TEST(FloorWindow, ShowsTheMainWindowsControlsAsTheProgramFirstShowsThem)
 {
-#ifndef FLOOR_WINDOW_EXE
-    GTEST_SKIP() << "the floor is built and timed with the 64-bit build only";
-#else
     if (DpiOfWindow(nullptr) != kDesignDpi)
         GTEST_SKIP() << "the floor draws at 96 DPI only";
     Application.Initialize();
@@ -79,7 +76,6 @@ TEST(FloorWindow, ShowsTheMainWindowsControlsAsTheProgramFirstShowsThem)
     EXPECT_EQ(ControlsOf(window), program);
     PostMessageW(window, WM_CLOSE, 0, 0);
     EXPECT_TRUE(floor.WaitForExit(20s));
-#endif
 }
 
 }  // namespace
