@@ -7,11 +7,11 @@
 #include <windows.h>
 #include <commctrl.h>
 
-namespace {
+#include <initializer_list>
 
-constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
-constexpr int kClientWidth = 402;
-constexpr int kClientHeight = 405;
+#include "bench/yardstick_window.h"
+
+namespace {
 
 struct Child {
     const wchar_t* className;
@@ -48,73 +48,56 @@ HANDLE Picture(const wchar_t* name, UINT type, int size)
     return LoadImageW(GetModuleHandleW(nullptr), name, type, size, size, 0);
 }
 
+// What the window shows, made with it and released after its message loop, once its controls are gone.
+struct Shown {
+    HFONT font = nullptr;
+    HFONT bigFont = nullptr;
+    HANDLE title = nullptr;
+    HANDLE glyph = nullptr;
+    HANDLE bigIcon = nullptr;
+    HANDLE smallIcon = nullptr;
+
+    ~Shown()
+    {
+        for (HGDIOBJ object : {HGDIOBJ(font), HGDIOBJ(bigFont), HGDIOBJ(title), HGDIOBJ(glyph)})
+            if (object != nullptr)
+                DeleteObject(object);
+        for (HANDLE icon : {bigIcon, smallIcon})
+            if (icon != nullptr)
+                DestroyIcon(static_cast<HICON>(icon));
+    }
+} shown;
+
 void MakeChildren(HWND window)
 {
-    const HFONT font = Font(12, false);
-    const HFONT bigFont = Font(19, true);
+    shown.font = Font(12, false);
+    shown.bigFont = Font(19, true);
     HWND made[sizeof(kChildren) / sizeof(kChildren[0])] = {};
     int id = 1;
     for (const Child& child : kChildren) {
         made[id - 1] = CreateWindowExW(0, child.className, child.text, WS_CHILD | WS_VISIBLE | child.style, child.left,
                                        child.top, child.width, child.height, window,
                                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr);
-        SendMessageW(made[id - 1], WM_SETFONT, reinterpret_cast<WPARAM>(child.bigFont ? bigFont : font), FALSE);
+        SendMessageW(made[id - 1], WM_SETFONT, reinterpret_cast<WPARAM>(child.bigFont ? shown.bigFont : shown.font),
+                     FALSE);
         ++id;
     }
-    SendMessageW(made[0], STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(Picture(L"TITLE", IMAGE_BITMAP, 0)));
-    SendMessageW(made[7], BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(Picture(L"HELPGLYPH", IMAGE_BITMAP, 0)));
-    SendMessageW(window, WM_SETICON, ICON_BIG,
-                 reinterpret_cast<LPARAM>(Picture(L"MAINICON", IMAGE_ICON, GetSystemMetrics(SM_CXICON))));
-    SendMessageW(window, WM_SETICON, ICON_SMALL,
-                 reinterpret_cast<LPARAM>(Picture(L"MAINICON", IMAGE_ICON, GetSystemMetrics(SM_CXSMICON))));
-}
-
-LRESULT CALLBACK FloorProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (message == WM_CREATE) {
-        MakeChildren(window);
-        return 0;
-    }
-    if (message == WM_DESTROY) {
-        PostQuitMessage(0);
-        return 0;
-    }
-    return DefWindowProcW(window, message, wParam, lParam);
+    shown.title = Picture(L"TITLE", IMAGE_BITMAP, 0);
+    shown.glyph = Picture(L"HELPGLYPH", IMAGE_BITMAP, 0);
+    shown.bigIcon = Picture(L"MAINICON", IMAGE_ICON, GetSystemMetrics(SM_CXICON));
+    shown.smallIcon = Picture(L"MAINICON", IMAGE_ICON, GetSystemMetrics(SM_CXSMICON));
+    SendMessageW(made[0], STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(shown.title));
+    SendMessageW(made[7], BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(shown.glyph));
+    SendMessageW(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(shown.bigIcon));
+    SendMessageW(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(shown.smallIcon));
 }
 
 }  // namespace
 
-// The process ends with the window: what it made goes with it.
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int)
 {
     INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES};
     if (!InitCommonControlsEx(&controls))
         return 1;
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof(wc);
-    wc.lpfnWndProc = FloorProc;
-    wc.hInstance = instance;
-    wc.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    wc.lpszClassName = L"FloorWindow";
-    RegisterClassExW(&wc);
-
-    RECT frame{0, 0, kClientWidth, kClientHeight};
-    AdjustWindowRectEx(&frame, kStyle, FALSE, 0);
-    const int width = frame.right - frame.left;
-    const int height = frame.bottom - frame.top;
-    const HWND window = CreateWindowExW(0, L"FloorWindow", L"Vorlakin Tavelor", kStyle,
-                                        (GetSystemMetrics(SM_CXSCREEN) - width) / 2,
-                                        (GetSystemMetrics(SM_CYSCREEN) - height) / 2, width, height, nullptr,
-                                        nullptr, instance, nullptr);
-    if (window == nullptr)
-        return 1;
-    ShowWindow(window, SW_SHOWNORMAL);
-    UpdateWindow(window);
-    MSG message;
-    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
-    }
-    return 0;
+    return yardstick::ShowWindowAndRun(instance, L"FloorWindow", L"Vorlakin Tavelor", MakeChildren);
 }
