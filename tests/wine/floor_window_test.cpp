@@ -55,9 +55,11 @@ TEST(FloorWindow, ShowsTheMainWindowsControlsAsTheProgramFirstShowsThem)
     Application.Initialize();
     ResetProcessState();
     FakeSystem system;
-    system.environment.variables["APPDATA"] = "C:\\Users\\yuki\\AppData\\Roaming";
-    for (const char* dir : {"C:\\Users", "C:\\Users\\yuki", "C:\\Users\\yuki\\AppData", "C:\\Users\\yuki\\AppData\\Roaming"})
+    const std::string appData = "C:\\Users\\yuki\\AppData\\Roaming";
+    system.environment.variables["APPDATA"] = appData;
+    for (const char* dir : {"C:\\Users", "C:\\Users\\yuki", "C:\\Users\\yuki\\AppData"})
         system.files.dirs.insert(dir);
+    system.files.dirs.insert(appData);
     std::vector<ControlView> program;
     {
         TForm1 form(system.os);
