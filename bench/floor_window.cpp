@@ -10,6 +10,8 @@
 #include <initializer_list>
 
 #include "bench/yardstick_window.h"
+#include "platform/win/font_design.h"
+#include "platform/win/text.h"
 
 namespace {
 
@@ -18,7 +20,7 @@ struct Child {
     const wchar_t* text;
     DWORD style;
     int left, top, width, height;
-    bool bigFont;
+    bool titleFont;
 };
 
 constexpr DWORD kLabel = SS_LEFTNOWORDWRAP | SS_NOPREFIX | SS_CENTERIMAGE;
@@ -37,10 +39,12 @@ constexpr Child kChildren[] = {
     {L"Button", L"終了", kButton, 314, 376, 85, 25, false},
 };
 
-HFONT Font(int height, bool italic)
+// The forms' font, at 96 DPI.
+HFONT Font(FontDesign design)
 {
-    return CreateFontW(-height, 0, 0, 0, FW_NORMAL, italic, FALSE, FALSE, SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS,
-                       CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, L"ＭＳ Ｐゴシック");
+    return CreateFontW(-design.height, 0, 0, 0, FW_NORMAL, design.italic, FALSE, FALSE, design.charSet,
+                       OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
+                       Widen(design.face).c_str());
 }
 
 HANDLE Picture(const wchar_t* name, UINT type, int size)
@@ -51,7 +55,7 @@ HANDLE Picture(const wchar_t* name, UINT type, int size)
 // What the window shows, made with it and released after its message loop, once its controls are gone.
 struct Shown {
     HFONT font = nullptr;
-    HFONT bigFont = nullptr;
+    HFONT titleFont = nullptr;
     HANDLE title = nullptr;
     HANDLE glyph = nullptr;
     HANDLE bigIcon = nullptr;
@@ -59,7 +63,7 @@ struct Shown {
 
     ~Shown()
     {
-        for (HGDIOBJ object : {HGDIOBJ(font), HGDIOBJ(bigFont), HGDIOBJ(title), HGDIOBJ(glyph)})
+        for (HGDIOBJ object : {HGDIOBJ(font), HGDIOBJ(titleFont), HGDIOBJ(title), HGDIOBJ(glyph)})
             if (object != nullptr)
                 DeleteObject(object);
         for (HANDLE icon : {bigIcon, smallIcon})
@@ -70,15 +74,15 @@ struct Shown {
 
 void MakeChildren(HWND window)
 {
-    shown.font = Font(12, false);
-    shown.bigFont = Font(19, true);
+    shown.font = Font({});
+    shown.titleFont = Font({19, true});
     HWND made[sizeof(kChildren) / sizeof(kChildren[0])] = {};
     int id = 1;
     for (const Child& child : kChildren) {
         made[id - 1] = CreateWindowExW(0, child.className, child.text, WS_CHILD | WS_VISIBLE | child.style, child.left,
                                        child.top, child.width, child.height, window,
                                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr);
-        SendMessageW(made[id - 1], WM_SETFONT, reinterpret_cast<WPARAM>(child.bigFont ? shown.bigFont : shown.font),
+        SendMessageW(made[id - 1], WM_SETFONT, reinterpret_cast<WPARAM>(child.titleFont ? shown.titleFont : shown.font),
                      FALSE);
         ++id;
     }

@@ -25,7 +25,8 @@ void PrintTo(const PageCase& c, std::ostream* out)
     *out << c.name;
 }
 
-class ShellOpenTest : public testing::TestWithParam<PageCase> {
+// Every test starts and ends with an empty shell-open log, in a folder of its own.
+class RecordedShell : public testing::Test {
 protected:
     void SetUp() override
     {
@@ -34,8 +35,21 @@ protected:
     }
     void TearDown() override { ClearShellOpenLog(); }
 
+    // An empty page in the test's folder, there to be opened.
+    std::string EmptyPage() const
+    {
+        const std::string page = base / "index.htm";
+        WinFileSystem().WriteNewFile(page, {});
+        return page;
+    }
+
     TestFolder base{"shell"};
 };
+
+class ShellOpenTest : public RecordedShell, public testing::WithParamInterface<PageCase> {};
+class ShellOwnerTest : public RecordedShell {};
+class ShellComTest : public RecordedShell {};
+class ShellMissingPageTest : public RecordedShell {};
 
 TEST_P(ShellOpenTest, ShellGetsThePageExactly)
 {
@@ -54,13 +68,9 @@ INSTANTIATE_TEST_SUITE_P(Folders, ShellOpenTest,
         PageCase{"OutsideCodePage932", "Ωμέγα😀"}, PageCase{"WithSpaces", "my guide"}),
     [](const auto& info) { return info.param.name; });
 
-TEST(ShellOwnerTest, OwnerIsAskedForEveryRequest)
+TEST_F(ShellOwnerTest, OwnerIsAskedForEveryRequest)
 {
-    ASSERT_FALSE(ShellOpenLogPath().empty()) << "needs the Wine bench's shell-open recorder";
-    ClearShellOpenLog();
-    TestFolder base("shell-owner");
-    const std::string page = base / "index.htm";
-    WinFileSystem().WriteNewFile(page, {});
+    const std::string page = EmptyPage();
 
     int asked = 0;
     WinShell shell([&] {
@@ -71,21 +81,15 @@ TEST(ShellOwnerTest, OwnerIsAskedForEveryRequest)
     shell.OpenDocument(page);
     EXPECT_EQ(asked, 2);
     EXPECT_EQ(WaitForShellOpens(2, 10s), (std::vector<std::string>{page, page}));
-    ClearShellOpenLog();
 }
 
 // Windows asks for COM, in a single-threaded apartment, on the thread that makes shell requests: after one, the
 // thread is in one (asked of combase at run time, as the program binds ole32 only at its first shell request).
-TEST(ShellComTest, AfterARequestTheThreadIsInASingleThreadedApartment)
+TEST_F(ShellComTest, AfterARequestTheThreadIsInASingleThreadedApartment)
 {
-    ASSERT_FALSE(ShellOpenLogPath().empty()) << "needs the Wine bench's shell-open recorder";
-    ClearShellOpenLog();
-    TestFolder base("shell-com");
-    const std::string page = base / "index.htm";
-    WinFileSystem().WriteNewFile(page, {});
+    const std::string page = EmptyPage();
     WinShell().OpenDocument(page);
     EXPECT_EQ(WaitForShellOpens(1, 10s), std::vector<std::string>{page});
-    ClearShellOpenLog();
 
     const HMODULE ole32 = GetModuleHandleW(L"ole32.dll");
     ASSERT_NE(ole32, nullptr) << "no shell request loaded ole32";
@@ -100,11 +104,8 @@ TEST(ShellComTest, AfterARequestTheThreadIsInASingleThreadedApartment)
 }
 
 // The shell finds nothing to open and says so only through its result, which the program does not look at.
-TEST(ShellMissingPageTest, MissingPageReturnsQuietly)
+TEST_F(ShellMissingPageTest, MissingPageReturnsQuietly)
 {
-    ASSERT_FALSE(ShellOpenLogPath().empty()) << "needs the Wine bench's shell-open recorder";
-    ClearShellOpenLog();
-    TestFolder base("shell-missing");
     EXPECT_NO_THROW(WinShell().OpenDocument(base / "Helptavelor2\\index.html"));
     EXPECT_TRUE(WaitForShellOpens(1, 1s).empty());
 }
