@@ -7,12 +7,18 @@
 #   <build>/wine-bench/prefix    the test run's own copy, made afresh by the fixture at the start of every run
 #   <build>/wine-bench/locale    compiled ja_JP.UTF-8 and en_US.UTF-8 locales (LOCPATH)
 #
-# The 32-bit build runs its tests under Wine's 32-bit loader, which this machine runs under qemu's emulation (see
-# script/bootstrap): about a minute for every process start. It needs the 64-bit build, named by
-# TAVELOR_HOST_BUILD, for what runs natively beside the program under test: the template prefix (a prefix made with
-# the 32-bit loader installed has both sides already, and making one takes minutes), the shell-open recorder, and
-# the end-to-end driver. Without TAVELOR_HOST_BUILD the 32-bit build registers no Wine tests, and script/test fails
-# on that.
+# The 32-bit build runs its programs under Wine's 32-bit loader, natively where the kernel runs 32-bit code and
+# otherwise under qemu's emulation (script/i386_support.sh tells which, asked at every configure, so that a build
+# folder follows what script/bootstrap set up; TAVELOR_WIN32_RUNS=native|emulated overrides the answer):
+#   native    the 32-bit build is a bench of its own, like the 64-bit one: its own template prefix, stand-in browser,
+#             drivers and every test group the 64-bit build runs
+#   emulated  a process start costs about a minute, so it takes from the 64-bit build, named by TAVELOR_HOST_BUILD,
+#             what can run natively beside the program under test: the template prefix (a prefix made with the
+#             32-bit loader installed has both sides already, and making one under emulation takes minutes), the
+#             shell-open recorder and the end-to-end driver, and runs a smaller set (WINE_BENCH_EMULATED). Without
+#             TAVELOR_HOST_BUILD it registers no Wine tests, and script/test fails on that.
+# WINE_BENCH_RUNS says which ("native" for the 64-bit build), WINE_BENCH_LOADER is the loader of this build's own
+# programs and WINE_BENCH_HOST_LOADER that of the 64-bit build's.
 #
 # add_wine_test(NAME <name> COMMAND <target-or-program> [<arg>...] [JAPANESE|ENGLISH] [SMALL_DISK]
 #               [TIMEOUT <seconds>])
@@ -38,22 +44,41 @@
 # Include this file in every folder that calls add_wine_test: the paths below are set on each include, the
 # targets, the fixture and the function only on the first.
 
-set(TAVELOR_HOST_BUILD "" CACHE PATH "The 64-bit build folder whose bench tools the 32-bit build's tests use")
-if(CMAKE_SIZEOF_VOID_P EQUAL 8)
-    set(WINE_BENCH_EMULATED OFF)
-    set(WINE_BENCH_HOST ${CMAKE_BINARY_DIR})
-else()
+set(TAVELOR_HOST_BUILD "" CACHE PATH "The 64-bit build folder whose bench tools an emulated 32-bit build's tests use")
+set(TAVELOR_WIN32_RUNS "" CACHE STRING "How the 32-bit build's programs run: native, emulated, or empty to ask")
+get_property(WINE_BENCH_RUNS GLOBAL PROPERTY WINE_BENCH_RUNS)
+if(NOT WINE_BENCH_RUNS)
+    if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+        set(WINE_BENCH_RUNS native)
+    elseif(TAVELOR_WIN32_RUNS)
+        set(WINE_BENCH_RUNS ${TAVELOR_WIN32_RUNS})
+    else()
+        execute_process(COMMAND bash ${CMAKE_SOURCE_DIR}/script/i386_support.sh mode
+            OUTPUT_VARIABLE WINE_BENCH_RUNS OUTPUT_STRIP_TRAILING_WHITESPACE)
+        # A machine that runs no 32-bit program at all gets the whole set; script/test names why it cannot run.
+        if(WINE_BENCH_RUNS STREQUAL none)
+            set(WINE_BENCH_RUNS native)
+        endif()
+    endif()
+    set_property(GLOBAL PROPERTY WINE_BENCH_RUNS ${WINE_BENCH_RUNS})
+    message(STATUS "Wine bench: this build's programs run ${WINE_BENCH_RUNS}")
+endif()
+set(WINE_BENCH_LOADER ${CMAKE_CROSSCOMPILING_EMULATOR})
+if(WINE_BENCH_RUNS STREQUAL emulated)
     set(WINE_BENCH_EMULATED ON)
     set(WINE_BENCH_HOST ${TAVELOR_HOST_BUILD})
     if(NOT TAVELOR_HOST_BUILD)
         set(WINE_BENCH_ENABLED OFF)
         if(NOT COMMAND add_wine_test)
-            message(STATUS "Wine bench: no TAVELOR_HOST_BUILD, so no Wine tests in this 32-bit build")
+            message(STATUS "Wine bench: no TAVELOR_HOST_BUILD, so no Wine tests in this emulated 32-bit build")
             function(add_wine_test)
             endfunction()
         endif()
         return()
     endif()
+else()
+    set(WINE_BENCH_EMULATED OFF)
+    set(WINE_BENCH_HOST ${CMAKE_BINARY_DIR})
 endif()
 set(WINE_BENCH_ENABLED ON)
 
@@ -65,8 +90,8 @@ function(wine_bench_ask result)
         OUTPUT_VARIABLE answer OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
     set(${result} "${answer}" PARENT_SCOPE)
 endfunction()
-# The 64-bit loader, for what the 32-bit build runs natively beside its program.
-wine_bench_ask(WINE_BENCH_LOADER loader)
+# The 64-bit loader, for the 64-bit build's programs that an emulated 32-bit build runs beside its program.
+wine_bench_ask(WINE_BENCH_HOST_LOADER loader)
 wine_bench_ask(wine_bench_wine_environment environment)
 string(REPLACE "\n" ";" wine_bench_wine_environment "${wine_bench_wine_environment}")
 set(WINE_BENCH_DIR ${CMAKE_BINARY_DIR}/wine-bench)
@@ -96,8 +121,8 @@ if(wine_bench_defined)
 endif()
 set_property(GLOBAL PROPERTY WINE_BENCH_DEFINED ON)
 
-# A newer Wine would update every copy of an older template at its first start, 10 s each time. The 32-bit build
-# copies the 64-bit build's template, which the fixture checks is there.
+# A newer Wine would update every copy of an older template at its first start, 10 s each time. An emulated 32-bit
+# build copies the 64-bit build's template, which the fixture checks is there.
 if(NOT WINE_BENCH_EMULATED)
     set(wine_bench_template_inputs ${WINE_BENCH_SCRIPTS}/make-template.sh ${WINE_BENCH_SCRIPTS}/bench.sh
         ${WINE_BENCH_SCRIPTS}/bench.reg)
@@ -136,7 +161,7 @@ set_tests_properties(wine_bench_stop PROPERTIES
     FIXTURES_CLEANUP wine_bench RESOURCE_LOCK wine_bench TIMEOUT 60
     ENVIRONMENT "${WINE_BENCH_ENVIRONMENT};${WINE_BENCH_JAPANESE}")
 
-# The small disk of the full-disk tests (see WINE_BENCH_SMALL_DISK above). Only the 64-bit bench has one.
+# The small disk of the full-disk tests (see WINE_BENCH_SMALL_DISK above). An emulated bench has none.
 if(NOT WINE_BENCH_EMULATED)
     add_test(NAME small_disk_mount COMMAND bash ${WINE_BENCH_SCRIPTS}/small_disk.sh mount ${WINE_BENCH_SMALL_DISK} 1024)
     add_test(NAME small_disk_unmount COMMAND bash ${WINE_BENCH_SCRIPTS}/small_disk.sh unmount ${WINE_BENCH_SMALL_DISK})

@@ -1,7 +1,10 @@
 # The stages of script/test, sourced by it: each stage is one build folder's ctest run, and the summary names every
 # stage's result. A stage whose ctest ends without its summary line (it crashed, or was killed) is named as failed
 # with that reason, and the stages after it still run: nothing here may end the calling script under set -e.
-#   run_stage NAME        runs the tests of build/NAME, its log in build/NAME/ctest.log
+#   run_stage NAME [LABEL]  runs the tests of build/NAME, its log in build/NAME/ctest.log; the summary names the
+#                         stage by LABEL when given ("win32 (native)")
+#   run_command_stage NAME COMMAND...  runs a test command that needs no build folder of its own, its output in
+#                         build/NAME.log; the summary says "NAME: passed" or "NAME: FAILED", with the exit status
 #   skip_stage NAME WHY   records a stage that did not run: SKIPPED, not a failure
 #   fail_stage NAME WHY   records a stage that could not run: a failure
 #   report_stages         prints the summary; status 1 when any stage failed
@@ -25,14 +28,28 @@ stage_summary()
 
 run_stage()
 {
-    local name=$1 log="build/$1/ctest.log" started=$SECONDS status=0 line
+    local name=$1 label=${2:-$1} log="build/$1/ctest.log" started=$SECONDS status=0 line
     echo "== tests in build/$name"
     ctest --test-dir "build/$name" --output-on-failure --no-tests=error --timeout 600 -j2 2>&1 | tee "$log" ||
         status=$?
-    if line=$(stage_summary "$name" "$log" "$status" "$((SECONDS - started))"); then
+    if line=$(stage_summary "$label" "$log" "$status" "$((SECONDS - started))"); then
         stage_summaries+=("$line")
     else
         stage_summaries+=("$line")
+        stage_failed+=("$name")
+    fi
+}
+
+run_command_stage()
+{
+    local name=$1 log="build/$1.log" started=$SECONDS status=0
+    shift
+    echo "== $name: $*"
+    "$@" 2>&1 | tee "$log" || status=$?
+    if [ "$status" -eq 0 ]; then
+        stage_summaries+=("$name: passed ($((SECONDS - started)) s)")
+    else
+        stage_summaries+=("$name: FAILED (exit $status, $((SECONDS - started)) s; see $log)")
         stage_failed+=("$name")
     fi
 }

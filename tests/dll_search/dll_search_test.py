@@ -61,6 +61,15 @@ def image_size(program):
     return struct.unpack_from("<I", data, pe + 24 + 56)[0]
 
 
+def loader_for(program):
+    """Wine's loader for the program: the 32-bit one for an i386 program (machine 0x14c), else the 64-bit one."""
+    with open(program, "rb") as f:
+        data = f.read(4096)
+    pe = struct.unpack_from("<I", data, 0x3C)[0]
+    machine = struct.unpack_from("<H", data, pe + 4)[0]
+    return "/usr/lib/wine/wine" if machine == 0x14C else "/usr/lib/wine/wine64"
+
+
 def check_trace(trace_lines, pid, older_windows, program_size):
     """The faults the trace shows for the process pid, as sentences; empty when there are none."""
     faults = []
@@ -136,7 +145,7 @@ def main():
     trace_path = os.path.join(work, "trace.txt")
     with open(trace_path, "w") as trace:
         run = subprocess.run(
-            ["/usr/lib/wine/wine64", driver, windows_path(drive_c, os.path.join(folder, "Tavelor2.exe")),
+            [loader_for(driver), driver, windows_path(drive_c, os.path.join(folder, "Tavelor2.exe")),
              windows_path(drive_c, os.path.join(work, "AppData")), "+pid,+loaddll,+relay", ",".join(planted)],
             stdout=subprocess.PIPE, stderr=trace, stdin=subprocess.DEVNULL, text=True, timeout=600)
     print(run.stdout, end="")

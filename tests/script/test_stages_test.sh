@@ -1,7 +1,8 @@
 #!/bin/bash
 # script/test's stages with a stand-in for ctest: a stage whose ctest crashes before its summary line does not end
 # the script (it runs under set -euo pipefail, as script/test does), every later stage still runs, and the summary
-# names the crashed stage as failed with the reason, beside the results of the others.
+# names the crashed stage as failed with the reason, beside the results of the others; a stage shows under its
+# label, and a command stage's result is its command's exit status.
 #     test_stages_test.sh CHECKOUT
 set -euo pipefail
 
@@ -43,9 +44,12 @@ expect()
     fi
 }
 
-for stage in passes crashes fails after; do
+for stage in passes crashes fails; do
     run_stage "$stage" >/dev/null
 done
+run_stage after "after (native)" >/dev/null
+run_command_stage command-passes bash -c 'echo signed; exit 0' >/dev/null
+run_command_stage command-fails bash -c 'echo refused; exit 3' >/dev/null
 skip_stage skipped "by request"
 status=0
 summary=$(report_stages) || status=$?
@@ -55,9 +59,15 @@ expect "a passing stage shows ctest's result" "passes: 100% tests passed, 0 test
 expect "a stage without a result is named as failed, with the reason" \
     "crashes: FAILED: ctest ended (status 134) without a result in build/crashes/ctest.log: it crashed or was killed"
 expect "a failing stage shows ctest's result" "fails: 67% tests passed, 1 tests failed out of 3 ("
-expect "the stage after the crash still ran" "after: 100% tests passed, 0 tests failed out of 1 ("
+expect "the stage after the crash still ran, under its label" "after (native): 100% tests passed, 0 tests failed out of 1 ("
+expect "a command stage that passes says so" "command-passes: passed ("
+expect "a command stage that fails names its status and log" "command-fails: FAILED (exit 3, "
+grep -qx refused build/command-fails.log && echo "ok   a command stage's output is in its log" || {
+    echo "FAIL the command stage's log lacks its output"
+    failures=$((failures + 1))
+}
 expect "a skipped stage says so" "skipped: SKIPPED: by request"
-expect "the failed stages are named, and only they" "FAILED in: crashes fails"
+expect "the failed stages are named, and only they" "FAILED in: crashes fails command-fails"
 if [ "$status" -eq 1 ] && ! grep -q "all tests passed" <<<"$summary"; then
     echo "ok   the summary fails the run"
 else

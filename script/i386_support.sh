@@ -1,0 +1,174 @@
+#!/bin/bash
+# How this machine runs 32-bit x86 programs, the shipped program's Wine loader among them: by the kernel itself
+# (native), or through a qemu-i386 handler in binfmt_misc (emulated, about a minute for every process start).
+#     i386_support.sh kernel   exit 0 when the kernel runs 32-bit programs itself, whatever handler is registered;
+#                              1 when it does not; 2 when it cannot be told (no namespaces and not root)
+#     i386_support.sh mode     prints how a 32-bit program started now runs: native, emulated or none
+#     i386_support.sh settle   (root) bootstrap's step: the qemu-i386 handler registered only where the kernel
+#                              cannot run 32-bit programs, taken out where the project registered it and the kernel
+#                              can; prints "native" or "emulated" last, "qemu-missing" when emulation is needed but
+#                              qemu-user-static is not installed
+# A binfmt_misc handler is tried before the kernel's own loader, so a registered handler catches every 32-bit
+# program even where the kernel could run it. The kernel is asked with no handler in the way: in a user and mount
+# namespace of its own, binfmt_misc starts empty (kernel 6.7 and later); elsewhere, as root, the handlers that
+# catch 32-bit programs are switched off for the moment of the probe.
+# Settings, for the tests and for forcing a way on a machine:
+#     TAVELOR_BINFMT       the binfmt_misc folder (default /proc/sys/fs/binfmt_misc)
+#     TAVELOR_I386_PROBE   the 32-bit program to run, with its arguments (default: Wine's 32-bit loader --version)
+#     TAVELOR_QEMU_I386    the emulator a handler names (default /usr/bin/qemu-i386-static)
+#     TAVELOR_I386_KERNEL  "no" answers that the kernel cannot run 32-bit programs (emulation forced), "yes" that it
+#                          can, without asking it
+# Sourced, it defines the same as functions: i386_kernel, i386_mode, i386_settle.
+
+I386_BINFMT=${TAVELOR_BINFMT:-/proc/sys/fs/binfmt_misc}
+I386_LOADER=/usr/lib/wine/wine
+QEMU_I386=${TAVELOR_QEMU_I386:-/usr/bin/qemu-i386-static}
+# The handler bootstrap registers: the magic and mask match i386 ELF executables and shared objects; F opens the
+# emulator at registration, so it works in every mount namespace and chroot.
+QEMU_I386_HANDLER=':qemu-i386:M::\x7fELF\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00'
+QEMU_I386_HANDLER+=':\xff\xff\xff\xff\xff\xfe\xfe\x00\xff\xff\xff\xff\xff\xff\xff\xff\xfe\xff\xff\xff'
+QEMU_I386_HANDLER+=":$QEMU_I386:F"
+
+# The probe: a 32-bit program that prints what it is. The answer counts only when it is the program's own.
+i386_probe()
+{
+    local output
+    if [ -n "${TAVELOR_I386_PROBE:-}" ]; then
+        # shellcheck disable=SC2086  # the setting is a command line
+        timeout 120 $TAVELOR_I386_PROBE </dev/null 2>/dev/null
+        return
+    fi
+    [ -x "$I386_LOADER" ] || return 1
+    output=$(timeout 120 "$I386_LOADER" --version </dev/null 2>/dev/null) || return 1
+    [[ $output == wine-* ]]
+}
+
+# The handlers that catch 32-bit programs now: enabled entries whose magic is that of a 32-bit ELF for i386 (class 1,
+# machine 3), or whose interpreter is a qemu for i386.
+i386_handlers()
+{
+    local entry
+    [ -f "$I386_BINFMT/status" ] && grep -qx enabled "$I386_BINFMT/status" || return 0
+    for entry in "$I386_BINFMT"/*; do
+        case "${entry##*/}" in register | status) continue ;; esac
+        [ -f "$entry" ] || continue
+        grep -qx enabled "$entry" || continue
+        grep -qE '^interpreter .*qemu-i386|^magic 7f454c4601[0-9a-f]{26}0300' "$entry" && echo "$entry"
+    done
+    return 0
+}
+
+i386_kernel()
+{
+    case "${TAVELOR_I386_KERNEL:-}" in
+    yes) return 0 ;;
+    no) return 1 ;;
+    esac
+    # A binfmt_misc of its own, empty: the probe meets the kernel's loader alone. Exit 97 says the kernel gives no
+    # such namespace (before 6.7, or user namespaces switched off).
+    if [ -z "${TAVELOR_BINFMT:-}" ] && command -v unshare >/dev/null; then
+        local status=0
+        unshare --user --map-root-user --mount bash -c '
+            mount -t binfmt_misc binfmt_misc /proc/sys/fs/binfmt_misc 2>/dev/null || exit 97
+            source "$1"
+            i386_probe' i386-probe "${BASH_SOURCE[0]}" </dev/null >/dev/null 2>&1 || status=$?
+        case $status in
+        0) return 0 ;;
+        97) ;;
+        *) return 1 ;;
+        esac
+    fi
+    # Without such a namespace: the handlers in the way are switched off for the probe and on again after it.
+    local handlers
+    mapfile -t handlers < <(i386_handlers)
+    if [ ${#handlers[@]} -eq 0 ]; then
+        i386_probe
+        return
+    fi
+    [ -w "${handlers[0]}" ] || return 2
+    local handler answer=0
+    for handler in "${handlers[@]}"; do echo 0 >"$handler"; done
+    i386_probe || answer=1
+    for handler in "${handlers[@]}"; do echo 1 >"$handler"; done
+    return $answer
+}
+
+i386_mode()
+{
+    if [ -n "$(i386_handlers)" ]; then
+        echo emulated
+    elif i386_probe; then
+        echo native
+    else
+        echo none
+    fi
+}
+
+# Whether the handler named by the entry is the one bootstrap registers (ours to take out).
+i386_our_handler()
+{
+    grep -qx "interpreter $QEMU_I386" "$1" 2>/dev/null && grep -qx 'flags: F' "$1" 2>/dev/null
+}
+
+i386_settle()
+{
+    local answer=0 entry="$I386_BINFMT/qemu-i386"
+    i386_kernel || answer=$?
+    case $answer in
+    0)
+        if [ -e "$entry" ] && i386_our_handler "$entry"; then
+            echo "i386: this kernel runs 32-bit programs itself; taking out the qemu-i386 handler registered earlier" >&2
+            echo -1 >"$entry"
+        fi
+        local other
+        other=$(i386_handlers)
+        if [ -n "$other" ]; then
+            echo "i386: this kernel runs 32-bit programs itself, but another handler emulates them:" $other >&2
+            echo emulated
+        else
+            echo native
+        fi
+        ;;
+    1)
+        if [ ! -x "$QEMU_I386" ]; then
+            echo qemu-missing
+            return 0
+        fi
+        if [ ! -e "$I386_BINFMT/register" ]; then
+            mount -t binfmt_misc binfmt_misc "$I386_BINFMT" || return 1
+        fi
+        if [ ! -e "$entry" ]; then
+            echo "i386: this kernel runs no 32-bit programs; registering qemu-i386 to emulate them" >&2
+            printf '%s\n' "$QEMU_I386_HANDLER" >"$I386_BINFMT/register" || return 1
+            if [ ! -e "$entry" ]; then
+                echo "i386: registering qemu-i386 in $I386_BINFMT did not take" >&2
+                return 1
+            fi
+        fi
+        if ! grep -qx enabled "$entry"; then
+            echo "i386: the qemu-i386 handler in $I386_BINFMT is there but disabled; enable it with:" >&2
+            echo "    echo 1 > $entry" >&2
+            return 1
+        fi
+        echo emulated
+        ;;
+    *)
+        echo "i386: cannot tell whether this kernel runs 32-bit programs itself (no user namespaces, not root);" \
+            "leaving binfmt_misc as it is" >&2
+        i386_mode
+        ;;
+    esac
+}
+
+if [ "${BASH_SOURCE[0]}" = "$0" ]; then
+    set -euo pipefail
+    case "${1:-}" in
+    kernel) i386_kernel ;;
+    mode) i386_mode ;;
+    settle) i386_settle ;;
+    *)
+        echo "usage: i386_support.sh kernel|mode|settle" >&2
+        exit 2
+        ;;
+    esac
+fi
