@@ -239,7 +239,9 @@ bool AskConfirmation(const std::string& text, DialogBoxFunction showDialog)
     ConfirmationLook look;
     const INT_PTR answer =
         showDialog(GetModuleHandleW(nullptr), dialog.Get(), owner, &ConfirmationProc, reinterpret_cast<LPARAM>(&look));
-    if (answer == -1)
+    // The dialog itself ends only with IDYES or IDNO. DialogBoxIndirectParamW answers 0 when the owner is not a valid
+    // window (kept so for compatibility) and -1 for any other failure: either way no question was asked.
+    if (answer == 0 || answer == -1)
         return Application.ShowMessageBox(text, MB_YESNO | MB_ICONQUESTION, caption) == IDYES;
     return answer == IDYES;
 }

@@ -16,8 +16,8 @@ inline constexpr int kConfirmationIconId = 0x0014;
 // the given icon (MB_ICONERROR, or 0 for none). Returns when the user has closed it.
 void ShowNoticeBox(const std::string& text, UINT icon);
 
-// What shows a dialog from a template and returns its result, -1 when the dialog cannot be made:
-// DialogBoxIndirectParamW.
+// What shows a dialog from a template and returns its result, 0 (an owner that is not a valid window) or -1 (any
+// other failure) when the dialog cannot be made: DialogBoxIndirectParamW.
 using DialogBoxFunction = INT_PTR(WINAPI*)(HINSTANCE, LPCDLGTEMPLATEW, HWND, DLGPROC, LPARAM);
 
 // The confirmation dialog: caption "確認", the question icon, the text, and the buttons "はい(&Y)" (IDYES, the

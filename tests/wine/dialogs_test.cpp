@@ -183,23 +183,40 @@ TEST_F(DialogsTest, ConfirmationDialogLaysTheButtonsOutSideBySideBelowTheTextAnd
 }
 
 // The dialog manager as it fails to make a dialog: the real DialogBoxIndirectParamW, given an owner that no longer
-// exists, which no window can have. What it returned is kept for the test to see that it did fail.
-INT_PTR failedDialogResult = 0;
+// exists, which no window can have. Windows documents 0 for that, and Wine answers -1, its value for every other
+// failure. What it returned is kept for the test to see that it did fail.
+INT_PTR failedDialogResult = 1;
 INT_PTR WINAPI DialogBoxWithADeadOwner(HINSTANCE instance, LPCDLGTEMPLATEW dialog, HWND, DLGPROC procedure,
                                        LPARAM parameter)
 {
     failedDialogResult = DialogBoxIndirectParamW(instance, dialog, DeadWindow(), procedure, parameter);
     return failedDialogResult;
 }
+// Each documented failure value, forced through the program's seam, since Wine produces only one of them: 0 for an
+// owner that is not a valid window, -1 for any other failure (no memory for the dialog, a desktop that refuses it).
+template <INT_PTR kFailure>
+INT_PTR WINAPI DialogThatFails(HINSTANCE, LPCDLGTEMPLATEW, HWND, DLGPROC, LPARAM)
+{
+    failedDialogResult = kFailure;
+    return kFailure;
+}
 
-class ConfirmationWithoutItsDialog : public DialogsTest, public testing::WithParamInterface<AnswerCase> {};
+struct FailureCase {
+    const char* name;
+    DialogBoxFunction showDialog;
+    AnswerCase answer;
+};
+
+class ConfirmationWithoutItsDialog : public DialogsTest, public testing::WithParamInterface<FailureCase> {};
 
 TEST_P(ConfirmationWithoutItsDialog, TheSystemsBoxAsksTheSameQuestion)
 {
-    BoxWatcher watcher({GetParam().answer});
-    const bool yes = AskConfirmation(kQuestion, &DialogBoxWithADeadOwner);
+    failedDialogResult = 1;
+    BoxWatcher watcher({GetParam().answer.answer});
+    const bool yes = AskConfirmation(kQuestion, GetParam().showDialog);
     const auto seen = watcher.Seen();
-    ASSERT_EQ(failedDialogResult, -1) << "the dialog was made after all";
+    ASSERT_TRUE(failedDialogResult == 0 || failedDialogResult == -1)
+        << "the dialog was made after all (" << failedDialogResult << ")";
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].caption, "確認");
     EXPECT_EQ(seen[0].text, kQuestion);
@@ -208,13 +225,18 @@ TEST_P(ConfirmationWithoutItsDialog, TheSystemsBoxAsksTheSameQuestion)
         buttons.push_back(id);
     EXPECT_EQ(buttons, (std::vector<int>{IDYES, IDNO}));
     EXPECT_EQ(seen[0].icon, SystemIcon(32514));  // IDI_QUESTION
-    EXPECT_EQ(yes, GetParam().yes);
+    EXPECT_EQ(yes, GetParam().answer.yes);
 }
 
-INSTANTIATE_TEST_SUITE_P(Answers, ConfirmationWithoutItsDialog,
-                         testing::Values(AnswerCase{"Yes", ClickOn(IDYES), true},
-                                         AnswerCase{"No", ClickOn(IDNO), false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Failures, ConfirmationWithoutItsDialog,
+    testing::Values(FailureCase{"DeadOwnerYes", &DialogBoxWithADeadOwner, AnswerCase{"Yes", ClickOn(IDYES), true}},
+                    FailureCase{"DeadOwnerNo", &DialogBoxWithADeadOwner, AnswerCase{"No", ClickOn(IDNO), false}},
+                    FailureCase{"ZeroYes", &DialogThatFails<0>, AnswerCase{"Yes", ClickOn(IDYES), true}},
+                    FailureCase{"ZeroNo", &DialogThatFails<0>, AnswerCase{"No", ClickOn(IDNO), false}},
+                    FailureCase{"MinusOneYes", &DialogThatFails<-1>, AnswerCase{"Yes", ClickOn(IDYES), true}},
+                    FailureCase{"MinusOneNo", &DialogThatFails<-1>, AnswerCase{"No", ClickOn(IDNO), false}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // A plain top-level window of the thread, visible, standing for the program's other windows.
 class OtherWindow {
