@@ -1,8 +1,11 @@
 #!/usr/bin/python3
-# Writes the stand-in guide into payload/: files.txt, the Shift-JIS pages and the drawn JPEG and GIF pictures.
+# Writes the stand-in guide into payload/ (or FOLDER): files.txt, the Shift-JIS pages and the drawn JPEG and GIF
+# pictures.
 #
 # Run by hand from the repository root after changing any stand-in-guide/guide_*.py file, then commit payload/:
-#     /usr/bin/python3 stand-in-guide/make_guide.py
+#     /usr/bin/python3 stand-in-guide/make_guide.py [FOLDER]
+# The Windows builds' tests make it in a folder of their own, as the whole guide their end-to-end cases need
+# whatever guide payload/ holds.
 # It needs Pillow (Debian's python3-pil, hence /usr/bin/python3) and fonts-noto-cjk and fonts-dejavu.
 # Every random choice is seeded and nothing depends on the clock, so a second run writes the same bytes.
 # The build itself only reads the committed files.
@@ -129,6 +132,7 @@ def verify(entries, written):
 
 
 def main():
+    out = sys.argv[1] if len(sys.argv) > 1 else OUT
     entries = layout.entries()
     layout.check(entries)
     monsters = world.monsters(layout.MONSTERS)
@@ -148,10 +152,10 @@ def main():
     if unused:
         raise SystemExit(f"pages outside the content set: {sorted(unused)}")
     verify(entries, written)
-    if os.path.isdir(OUT):
-        shutil.rmtree(OUT)
+    if os.path.isdir(out):
+        shutil.rmtree(out)
     for path, data in written.items():
-        target = os.path.join(OUT, *path.split("/"))
+        target = os.path.join(out, *path.split("/"))
         os.makedirs(os.path.dirname(target), exist_ok=True)
         with open(target, "wb") as f:
             f.write(data)

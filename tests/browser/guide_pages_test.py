@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 # The browser check of an installed guide against a small guide with one fault per page: each faulty page is
 # named with its fault, the sound pages are not, and the check fails.
-#     tests/browser/guide_pages_test.py PAYLOAD_DIR   (pictures are taken from the stand-in guide)
+#     tests/browser/guide_pages_test.py   (its pictures are the author's edition's of tests/authors_edition)
 import pathlib
 import shutil
 import subprocess
@@ -9,6 +9,7 @@ import sys
 import tempfile
 
 HERE = pathlib.Path(__file__).resolve().parent
+PICTURES = HERE.parent / "authors_edition" / "guide"
 
 
 def page(body, charset="Shift_JIS"):
@@ -17,13 +18,12 @@ def page(body, charset="Shift_JIS"):
 
 
 def main():
-    payload = pathlib.Path(sys.argv[1])
     failures = []
     with tempfile.TemporaryDirectory() as work:
         guide = pathlib.Path(work) / "ガイド 正規版"
         (guide / "sub").mkdir(parents=True)
-        shutil.copy(payload / "system1" / "sys4.gif", guide / "sub" / "ok.gif")
-        shutil.copy(payload / "attack" / "att01.jpg", guide / "ok.jpg")
+        shutil.copy(PICTURES / "harbour" / "Sea-Map.gif", guide / "sub" / "ok.gif")
+        shutil.copy(PICTURES / "maps" / "world.jpg", guide / "ok.jpg")
         (guide / "sub" / "broken.gif").write_bytes(b"GIF89a but nothing after it")
         sjis = lambda text: text.encode("shift_jis")
         (guide / "index.htm").write_bytes(sjis(page(

@@ -19,8 +19,41 @@
 
 namespace {
 
-constexpr std::size_t kFilesOfAFullSetup = 549;
-constexpr std::size_t kSubfoldersOfAFullSetup = 54;
+// What a full setup of the guide under test writes, read from its own files.txt: the files, sorted, without
+// repeats (a file the manifest names twice is written twice, but is one file).
+std::vector<std::string> FilesOfAFullSetup()
+{
+    std::vector<std::string> files = PathsASetupWrites(Options.payload);
+    std::sort(files.begin(), files.end());
+    files.erase(std::unique(files.begin(), files.end()), files.end());
+    return files;
+}
+
+// The folders those files make: every folder on the way to each, as ListTree names them.
+std::vector<std::string> FoldersOf(const std::vector<std::string>& files)
+{
+    std::vector<std::string> folders;
+    for (const std::string& file : files) {
+        for (std::size_t slash = file.find('\\'); slash != std::string::npos; slash = file.find('\\', slash + 1))
+            folders.push_back(file.substr(0, slash));
+    }
+    std::sort(folders.begin(), folders.end());
+    folders.erase(std::unique(folders.begin(), folders.end()), folders.end());
+    return folders;
+}
+
+// The progress bar's end: one step for each line of the manifest after the first, counted here line by line.
+int ProgressEndOfAFullSetup()
+{
+    const std::optional<std::string> list = ReadWholeFile(Options.payload + "\\files.txt");
+    if (!list)
+        return -1;
+    int lines = 0;
+    for (std::size_t at = list->find("\r\n"); at != std::string::npos; at = list->find("\r\n", at + 2))
+        ++lines;
+    return lines - 1;
+}
+
 const std::map<int, std::string> kQuestionButtons{{IDYES, "はい(&Y)"}, {IDNO, "いいえ(&N)"}};
 
 void WriteTextFile(const std::string& path, const std::string& text)
@@ -52,8 +85,10 @@ int ProgressPosition(HWND bar)
 // How far the run was when a click reached the program, for failure reports.
 std::string WhenTheClickCame(int positionAtClick)
 {
-    if (positionAtClick >= 0 && positionAtClick < 550)
-        return "the click reached the program with the bar at " + std::to_string(positionAtClick) + " of 550";
+    const int end = ProgressEndOfAFullSetup();
+    if (positionAtClick >= 0 && positionAtClick < end)
+        return "the click reached the program with the bar at " + std::to_string(positionAtClick) + " of " +
+               std::to_string(end);
     return "the click came only after the run had ended: the run is too fast for this test";
 }
 
@@ -62,12 +97,11 @@ protected:
     // Every file a full setup writes is there with the site's bytes, in the expected folders.
     void ExpectCompleteInstall()
     {
-        std::vector<std::string> expected = PathsASetupWrites(Options.payload);
-        ASSERT_EQ(expected.size(), kFilesOfAFullSetup) << "files.txt has changed";
-        std::sort(expected.begin(), expected.end());
+        const std::vector<std::string> expected = FilesOfAFullSetup();
+        ASSERT_FALSE(expected.empty()) << "the guide's files.txt installs nothing";
         const TreeListing installed = ListTree(ContentDir());
         EXPECT_EQ(installed.files, expected);
-        EXPECT_EQ(installed.folders.size(), kSubfoldersOfAFullSetup);
+        EXPECT_EQ(installed.folders, FoldersOf(expected));
         EXPECT_EQ(DifferingFiles(expected, Options.payload, ContentDir()), std::vector<std::string>{});
     }
 
@@ -83,7 +117,7 @@ protected:
         EXPECT_EQ(TextOf(progress), "セットアップ中");
         EXPECT_EQ(TextOf(GetDlgItem(progress, IDCANCEL)), "キャンセル");
         ASSERT_NE(GetDlgItem(progress, 1101), nullptr) << "no progress bar";
-        EXPECT_EQ(ProgressMaximum(GetDlgItem(progress, 1101)), 550);
+        EXPECT_EQ(ProgressMaximum(GetDlgItem(progress, 1101)), ProgressEndOfAFullSetup());
         EXPECT_TRUE(GetWindowLongW(progress, GWL_EXSTYLE) & WS_EX_TOPMOST);
         EXPECT_TRUE(IsWindowEnabled(MainWindow())) << "the progress window is not modal";
         ShotWhileShown(progress, "progress-window");
@@ -148,7 +182,7 @@ protected:
         EXPECT_FALSE(IsEnabled(kLaunchButton));
         EXPECT_EQ(ShellOpens(0), std::vector<std::string>{});
         const TreeListing written = ListTree(ContentDir());
-        EXPECT_LT(written.files.size(), kFilesOfAFullSetup);
+        EXPECT_LT(written.files.size(), FilesOfAFullSetup().size());
         // The start page comes first in the manifest, and the file being written when Cancel came is finished.
         ASSERT_FALSE(written.files.empty());
         EXPECT_NE(std::find(written.files.begin(), written.files.end(), "index.htm"), written.files.end());
@@ -170,7 +204,7 @@ protected:
         }
         ExpectProgramEnds();
         EXPECT_NE(ReadSetting("SetCompleteRegular"), "1");
-        EXPECT_LT(ListTree(ContentDir()).files.size(), kFilesOfAFullSetup);
+        EXPECT_LT(ListTree(ContentDir()).files.size(), FilesOfAFullSetup().size());
     }
 
     // Clicks Setup with a file where the content folder belongs: the error report names the file that could not
@@ -283,19 +317,24 @@ TEST_F(OneStart, AnErrorReportThenHelpThenExitDuringARun)
 
 TEST_F(SetupRun, ASecondRunRestoresEveryFileAndLeavesOtherFilesAlone)
 {
+    const std::vector<std::string> expected = FilesOfAFullSetup();
+    ASSERT_GE(expected.size(), 2u) << "the guide's files.txt installs fewer than two files";
+    // One installed file changed, the last one removed, and a file of the user's beside the guide and beside the
+    // last file, in its subfolder when it has one.
+    const std::string last = expected.back();
+    const std::string lastFolder = last.find('\\') == std::string::npos ? "" : last.substr(0, last.rfind('\\') + 1);
     Start();
     CompleteSetup(IDNO);
-    WriteTextFile(ContentDir() + "\\about.htm", "changed");
-    std::filesystem::remove(std::filesystem::path(Widen(ContentDir() + "\\attack\\att01.jpg")));
+    WriteTextFile(ContentDir() + "\\" + expected.front(), "changed");
+    std::filesystem::remove(std::filesystem::path(Widen(ContentDir() + "\\" + last)));
     WriteTextFile(ContentDir() + "\\notes.txt", "mine");
-    WriteTextFile(ContentDir() + "\\attack\\extra.jpg", "mine too");
+    WriteTextFile(ContentDir() + "\\" + lastFolder + "extra.jpg", "mine too");
 
     CompleteSetup(IDNO);
-    const std::vector<std::string> expected = PathsASetupWrites(Options.payload);
     EXPECT_EQ(DifferingFiles(expected, Options.payload, ContentDir()), std::vector<std::string>{});
     EXPECT_EQ(ReadWholeFile(ContentDir() + "\\notes.txt"), "mine");
-    EXPECT_EQ(ReadWholeFile(ContentDir() + "\\attack\\extra.jpg"), "mine too");
-    EXPECT_EQ(ListTree(ContentDir()).files.size(), kFilesOfAFullSetup + 2);
+    EXPECT_EQ(ReadWholeFile(ContentDir() + "\\" + lastFolder + "extra.jpg"), "mine too");
+    EXPECT_EQ(ListTree(ContentDir()).files.size(), expected.size() + 2);
     EXPECT_EQ(ReadSetting("SetCompleteRegular"), "1");
     ExitWithButton();
 }
@@ -350,7 +389,7 @@ TEST_F(FullDisk, IsReportedAndLeavesOnlyWholeFiles)
     EXPECT_EQ(ReadSetting("SetCompleteRegular"), "0");
     const TreeListing installed = ListTree(ContentDir());
     EXPECT_FALSE(installed.files.empty()) << "the disk should fill part way, not at the first file";
-    EXPECT_LT(installed.files.size(), kFilesOfAFullSetup);
+    EXPECT_LT(installed.files.size(), FilesOfAFullSetup().size());
     EXPECT_EQ(DifferingFiles(installed.files, Options.payload, ContentDir()), std::vector<std::string>{});
     ExitWithButton();
 }

@@ -13,12 +13,20 @@ set_dpi()
 {
     "$wine" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f </dev/null >/dev/null 2>&1
 }
+# A second try before giving up: reg has been seen to fail once when it met the server on its way down.
+set_dpi_or_say()
+{
+    set_dpi "$1" || set_dpi "$1" || {
+        echo "at_dpi.sh: reg could not set LogPixels to $1"
+        return 1
+    }
+}
 trap 'set_dpi 96 || true' EXIT
 
 failed=()
 for dpi in $dpis; do
     echo "== at $dpi DPI"
-    set_dpi "$dpi"
+    set_dpi_or_say "$dpi"
     TAVELOR_BENCH_DPI=$dpi "$wine" "$@" || failed+=("$dpi")
 done
 if [ ${#failed[@]} -ne 0 ]; then

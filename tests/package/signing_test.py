@@ -12,7 +12,7 @@
 #   - each unusable certificate stops the release with a message naming the variable and the problem, and leaves
 #     neither zip nor SHA256SUMS in the output folder (not even an earlier run's).
 #     signing_test.py PROGRAM.exe OTHER_PROGRAM.exe HELP_FOLDER PAYLOAD_FOLDER WORK_FOLDER
-# PAYLOAD_FOLDER: the guide embedded in the program; the largest picture's bytes are found there and one is changed.
+# PAYLOAD_FOLDER: the guide embedded in the program; its largest file's bytes are found there and one is changed.
 import datetime
 import filecmp
 import os
@@ -92,7 +92,9 @@ def main():
     if len(sys.argv) != 6:
         sys.exit("usage: signing_test.py PROGRAM.exe OTHER_PROGRAM.exe HELP_FOLDER PAYLOAD_FOLDER WORK_FOLDER")
     program, other_program, help_folder, payload, work = map(pathlib.Path, sys.argv[1:])
-    picture = max(payload.rglob("*.jpg"), key=lambda path: (path.stat().st_size, str(path)))
+    # The guide's largest file but its manifest, whatever kind it is: its first bytes are found in the program.
+    picture = max((path for path in payload.rglob("*") if path.is_file() and path.name != "files.txt"),
+                  key=lambda path: (path.stat().st_size, str(path)))
     shutil.rmtree(work, ignore_errors=True)
     work.mkdir(parents=True)
     made = throwaway_ca.make(str(work / "ca"))

@@ -1,4 +1,5 @@
-// WinPayload over the built program: every item of payload/files.txt carries its file's exact bytes, in place.
+// WinPayload over the built program: every item of payload/files.txt carries its file's exact bytes, in place,
+// whatever guide payload/ holds.
 #include "platform/win/payload_win.h"
 
 #include <windows.h>
@@ -18,8 +19,6 @@
 #endif
 
 namespace {
-
-constexpr std::size_t kManifestLines = 551;
 
 std::string AsText(std::span<const std::byte> bytes)
 {
@@ -58,7 +57,11 @@ TEST_F(BuiltProgramTest, EveryItemEqualsItsFile)
 {
     WinPayload payload(program.get());
     const std::vector<std::string> lines = SplitManifestLines(manifestText);
-    EXPECT_EQ(lines.size(), kManifestLines);
+    // Every line of the file, counted by its CR LF ends rather than by the program's own reading of it.
+    std::size_t lineEnds = 0;
+    for (std::size_t at = manifestText.find("\r\n"); at != std::string::npos; at = manifestText.find("\r\n", at + 2))
+        ++lineEnds;
+    EXPECT_EQ(lines.size(), lineEnds);
     std::set<std::string> names;
     for (const std::string& line : lines) {
         const ManifestEntry entry = ParseManifestLine(line);
