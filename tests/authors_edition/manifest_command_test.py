@@ -3,7 +3,7 @@
 #     tests/authors_edition/manifest_command_test.py     (TAVELOR_HOST_TOOLS: where the command builds its tool)
 # --check names the changes and writes nothing; a run writes expected-files.txt byte for byte and a second finds
 # nothing to do; refused files and the build's faults are each named with their path, and nothing is written. The
-# stand-in guide's manifest agrees with payload/.
+# manifest in payload/ agrees with its folder, whichever guide it holds.
 import shutil
 import subprocess
 import sys
@@ -75,11 +75,17 @@ class ManifestCommand(unittest.TestCase):
         ])
         self.assertEqual((self.guide / "files.txt").read_bytes(), self.before)
 
-    def test_the_stand_in_guides_manifest_agrees_with_its_folder(self):
+    def test_the_manifest_in_payload_agrees_with_its_folder(self):
+        # The figures come from payload/files.txt itself: a line a file, the manifest's own and the "_" files not
+        # installed.
+        lines = (ROOT / "payload" / "files.txt").read_bytes().decode("ascii").split("\r\n")[:-1]
+        paths = [line.split(' RCDATA "', 1)[1][:-1].replace("\\", "/") for line in lines]
+        embedded_only_paths = [path for path in paths[1:] if path.rsplit("/", 1)[-1].startswith("_")]
         run = manifest("--check", cwd=self.scratch)
         self.assertEqual(run.returncode, 0, run.stdout + run.stderr)
         self.assertEqual(run.stdout, "manifest: payload/files.txt agrees with the folder: "
-                                     "551 lines, 549 files installed\n")
+                                     f"{len(lines)} lines, {len(lines) - 1 - len(embedded_only_paths)} files "
+                                     "installed\n")
 
 
 if __name__ == "__main__":

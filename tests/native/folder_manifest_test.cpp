@@ -1,17 +1,18 @@
 // The manifest made from an author's folder (tools/guide_folder, tools/manifest_make): the order, the item names
-// kept and made, what it refuses, and the stand-in guide's and an author's edition's manifests byte for byte.
+// kept and made, what it refuses, and the manifests of the guide in payload/ and of an author's edition byte for
+// byte.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "installer/manifest.h"
+#include "tests/native/guide_fixture.h"
 #include "tools/guide_folder.h"
 #include "tools/manifest_make.h"
 
@@ -19,33 +20,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadWhole(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteWhole(const fs::path& path, const std::string& data)
-{
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << data;
-}
-
 std::string JoinLines(const std::vector<std::string>& lines)
 {
     std::string text;
     for (const std::string& line : lines)
         text += line + "\r\n";
     return text;
-}
-
-// A fresh folder of the test's own under the test run's temporary folder.
-fs::path FreshFolder(const std::string& name)
-{
-    const fs::path folder = fs::path(testing::TempDir()) / ("folder_manifest_" + name);
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    return folder;
 }
 
 std::vector<std::string> ManifestPaths(const std::vector<GuideFile>& files)
@@ -56,41 +36,16 @@ std::vector<std::string> ManifestPaths(const std::vector<GuideFile>& files)
     return paths;
 }
 
-// The stand-in guide --------------------------------------------------------------------------------------------
+// The guide in payload/, whichever it is --------------------------------------------------------------------------
 
-TEST(StandInManifest, RegeneratedFromItsFolderIsTheCommittedFileByteForByte)
+// script/manifest wrote it, so the folder gives it again.
+TEST(PayloadManifest, RegeneratedFromItsFolderIsTheCommittedFileByteForByte)
 {
     const std::string committed = ReadWhole(fs::path(PAYLOAD_DIR) / "files.txt");
     const GuideFolder guide = ReadGuideFolder(PAYLOAD_DIR);
     EXPECT_TRUE(guide.refusals.empty());
     EXPECT_EQ(MakeManifest(guide.files, committed), committed);
     EXPECT_TRUE(CompareManifests(committed, committed).empty());
-}
-
-// The order comes from the folder, not from the manifest before it: its lines shuffled give the same bytes.
-TEST(StandInManifest, OrderIsTheFoldersWhateverTheOrderOfTheManifestBefore)
-{
-    const std::string committed = ReadWhole(fs::path(PAYLOAD_DIR) / "files.txt");
-    std::vector<std::string> lines = SplitManifestLines(committed);
-    std::shuffle(lines.begin(), lines.end(), std::mt19937(20));
-    ASSERT_NE(JoinLines(lines), committed);
-    EXPECT_EQ(MakeManifest(ReadGuideFolder(PAYLOAD_DIR).files, JoinLines(lines)), committed);
-}
-
-// Without the manifest before it every name is made; only the one shipped name that the rule does not give differs,
-// which is why names are kept.
-TEST(StandInManifest, WithoutTheManifestBeforeOnlyTheNameTheRuleDoesNotGiveDiffers)
-{
-    const std::vector<std::string> committed = SplitManifestLines(ReadWhole(fs::path(PAYLOAD_DIR) / "files.txt"));
-    const std::vector<std::string> made = SplitManifestLines(MakeManifest(ReadGuideFolder(PAYLOAD_DIR).files, ""));
-    ASSERT_EQ(made.size(), committed.size());
-    std::vector<std::string> differing;
-    for (std::size_t i = 0; i < made.size(); ++i) {
-        if (made[i] != committed[i])
-            differing.push_back(committed[i] + " / " + made[i]);
-    }
-    EXPECT_EQ(differing, std::vector<std::string>{
-                             "ATTACK_EVENTS1 RCDATA \"attack\\event1.gif\" / ATTACK_EVENT1 RCDATA \"attack\\event1.gif\""});
 }
 
 // An author's new edition (tests/authors_edition) ---------------------------------------------------------------
@@ -126,6 +81,21 @@ TEST(NaturalOrder, NumbersAsNumbersLettersWithoutCaseTiesByBytes)
         EXPECT_FALSE(NaturalLess(second, first)) << first << " before " << second;
     }
     EXPECT_FALSE(NaturalLess("same.htm", "same.htm"));
+}
+
+// The order comes from the folder, not from the manifest before it: its lines shuffled give the same bytes.
+TEST(NaturalOrder, TheManifestsOrderIsTheFoldersWhateverTheOrderOfTheManifestBefore)
+{
+    const fs::path folder = FreshFolder("shuffled_before");
+    for (const char* name : {"index.htm", "about.htm", "_x.htm", "a/z.gif", "sub/b10.gif", "sub/b9.gif", "sub/B1.gif",
+                             "story2/index.htm", "story10/index.htm", "story9/map1.jpg", "story9/map01b.jpg"})
+        WriteWhole(folder / name, "x");
+    const std::vector<GuideFile> files = ReadGuideFolder(folder).files;
+    const std::string made = MakeManifest(files, "");
+    std::vector<std::string> lines = SplitManifestLines(made);
+    std::shuffle(lines.begin(), lines.end(), std::mt19937(20));
+    ASSERT_NE(JoinLines(lines), made);
+    EXPECT_EQ(MakeManifest(files, JoinLines(lines)), made);
 }
 
 TEST(NaturalOrder, TheFoldersOrderDoesNotDependOnTheOrderFilesWereMade)
