@@ -1,11 +1,12 @@
-// The build's check: the manifest as the program reads it, then the guide as a setup installs it.
+// The build's check: the manifest must say exactly what the folder holds, since a file it leaves out is left out of
+// the program without a word, and a page that links to it then links to nothing.
 #include "tools/payload_check.h"
 
 #include <fstream>
 #include <optional>
-#include <string>
-#include <vector>
+#include <set>
 
+#include "installer/manifest.h"
 #include "tools/guide_check.h"
 #include "tools/manifest_check.h"
 #include "tools/whole_file.h"
@@ -26,6 +27,22 @@ int Refuse(const std::vector<std::string>& faults, const fs::path& output, std::
 
 }  // namespace
 
+std::vector<std::string> UnlistedFiles(const std::vector<GuideFile>& files, std::string_view manifestText)
+{
+    std::set<std::string> listed;
+    for (const std::string& line : SplitManifestLines(manifestText)) {
+        const ManifestEntry entry = ParseManifestLine(line);
+        listed.insert(entry.Subfolder.empty() ? entry.FileName : entry.Subfolder + "\\" + entry.FileName);
+    }
+    std::vector<std::string> faults;
+    for (const GuideFile& file : files) {
+        if (listed.count(file.ManifestPath()) == 0)
+            faults.push_back(file.GuidePath() + ": not in files.txt, so the program would not carry it: run "
+                                                "script/manifest");
+    }
+    return faults;
+}
+
 int CheckPayloadAndWriteScript(const fs::path& payloadDir, const fs::path& output, std::ostream& err)
 {
     std::string dir = payloadDir.string();
@@ -36,7 +53,7 @@ int CheckPayloadAndWriteScript(const fs::path& payloadDir, const fs::path& outpu
                       err);
     const std::optional<std::string> manifest = ReadWholeFile(payloadDir / "files.txt");
     if (!manifest)
-        return Refuse({"payload_rc: cannot read " + (payloadDir / "files.txt").string()},
+        return Refuse({"payload_rc: cannot read " + (payloadDir / "files.txt").string() + ": run script/manifest"},
                       output, err);
     const std::string& text = *manifest;
 
@@ -46,6 +63,11 @@ int CheckPayloadAndWriteScript(const fs::path& payloadDir, const fs::path& outpu
              return fs::is_regular_file(payloadDir / subfolder / fileName);
          }))
         faults.push_back(DescribeProblem(problem));
+    const GuideFolder folder = ReadGuideFolder(payloadDir);
+    for (const Refusal& refusal : folder.refusals)
+        faults.push_back(refusal.path + ": " + refusal.reason);
+    for (std::string& fault : UnlistedFiles(folder.files, text))
+        faults.push_back(std::move(fault));
     if (!faults.empty())
         return Refuse(faults, output, err);
 

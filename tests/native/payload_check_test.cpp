@@ -1,0 +1,98 @@
+// The build's check of a guide folder (payload_rc): a sound guide with one change an author might make, each
+// refused with every file named and what to do, or built; the resource script is written only for a sound guide.
+#include "tools/payload_check.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/native/guide_fixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kRunManifest = ": not in files.txt, so the program would not carry it: run script/manifest";
+
+struct Case {
+    const char* what;
+    std::function<void(const fs::path& guide)> change;  // made after the manifest was written
+    int exitCode;
+    std::vector<std::string> said;
+};
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+TEST(PayloadCheck, RefusesWhatTheAuthorMustFixAndBuildsTheRest)
+{
+    const std::vector<Case> cases{
+        {"a sound guide", [](const fs::path&) {}, 0, {}},
+        {"a picture added without running script/manifest",
+         [](const fs::path& guide) { WriteWhole(guide / "pics" / "c.jpg", kJpegBytes); }, 1,
+         {"pics/c.jpg" + kRunManifest}},
+        {"a page and a picture added, each named",
+         [](const fs::path& guide) {
+             WriteWhole(guide / "sub" / "map.gif", kGifBytes);
+             WriteWhole(guide / "about.htm", ShiftJisPage(""));
+         },
+         1, {"about.htm" + kRunManifest, "sub/map.gif" + kRunManifest}},
+        {"a picture two folder levels deep",
+         [](const fs::path& guide) { WriteWhole(guide / "pics" / "old" / "a.jpg", kJpegBytes); }, 1,
+         {"pics/old/a.jpg: two folder levels deep: the manifest carries files at the top level and one subfolder "
+          "down"}},
+        {"a listed file removed", [](const fs::path& guide) { fs::remove(guide / "pics" / "b.gif"); }, 1,
+         {"files.txt:5: no such file in the payload folder: PICS_B RCDATA \"pics\\b.gif\""}},
+        {"a .jpg that is no JPEG", [](const fs::path& guide) { WriteWhole(guide / "pics" / "a.jpg", kGifBytes); }, 1,
+         {"pics/a.jpg: not a JPEG picture"}},
+    };
+    for (const Case& c : cases) {
+        const fs::path root = FreshFolder("payload_check");
+        const fs::path guide = root / "guide";
+        const fs::path script = root / "payload.rc";
+        WriteSoundGuide(guide);
+        WriteWhole(script, "left by an earlier build");
+        c.change(guide);
+
+        std::ostringstream said;
+        EXPECT_EQ(CheckPayloadAndWriteScript(guide, script, said), c.exitCode) << c.what;
+        EXPECT_EQ(Lines(said.str()), c.said) << c.what;
+        if (c.exitCode == 0)
+            EXPECT_NE(ReadWhole(script).find("PICS_A RCDATA \"" + guide.string() + "/pics/a.jpg\""), std::string::npos)
+                << c.what;
+        else
+            EXPECT_FALSE(fs::exists(script)) << c.what << ": a resource script is left for the build to embed";
+    }
+}
+
+TEST(PayloadCheck, AFolderWithoutManifestSaysToWriteIt)
+{
+    const fs::path root = FreshFolder("no_manifest");
+    WriteSoundGuide(root / "guide");
+    fs::remove(root / "guide" / "files.txt");
+    std::ostringstream said;
+    EXPECT_EQ(CheckPayloadAndWriteScript(root / "guide", root / "payload.rc", said), 1);
+    EXPECT_EQ(said.str(), "payload_rc: cannot read " + (root / "guide" / "files.txt").string() +
+                              ": run script/manifest\n");
+}
+
+TEST(PayloadCheck, UnlistedFilesAreNamedInTheFoldersOrder)
+{
+    const std::vector<GuideFile> files{{"", "index.htm"}, {"", "new.htm"}, {"pics", "a.jpg"}, {"pics", "c.jpg"}};
+    const std::string manifest = "FILES RCDATA \"files.txt\"\r\nINDEX RCDATA \"index.htm\"\r\n"
+                                 "PICS_A RCDATA \"pics\\a.jpg\"\r\nPICS_B RCDATA \"pics\\b.jpg\"\r\n";
+    EXPECT_EQ(UnlistedFiles(files, manifest), (std::vector<std::string>{"new.htm" + kRunManifest,
+                                                                        "pics/c.jpg" + kRunManifest}));
+}
+
+}  // namespace
