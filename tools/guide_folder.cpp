@@ -106,8 +106,9 @@ std::string Joined(const std::string& folder, const std::string& name)
     return folder.empty() ? name : folder + "/" + name;
 }
 
-// Walks one folder's entries (the top level or a subfolder): names Windows would take for the same one, names the
-// manifest cannot hold and things that are neither file nor folder are refused; the rest are handed on.
+// Walks one folder's entries (the top level or a subfolder): symbolic links, names Windows would take for the same
+// one, names the manifest cannot hold and things that are neither file nor folder are refused; the rest are handed
+// on.
 template <typename OnFile, typename OnFolder>
 void WalkEntries(const fs::path& folder, const std::string& at, std::vector<Refusal>& refusals, OnFile onFile,
                  OnFolder onFolder)
@@ -116,6 +117,13 @@ void WalkEntries(const fs::path& folder, const std::string& at, std::vector<Refu
     for (const fs::directory_entry& entry : SortedEntries(folder)) {
         const std::string name = entry.path().filename().string();
         const std::string path = Joined(at, name);
+        // A link is refused, never followed: what it leads to may lie outside the guide, and the build would embed it.
+        std::error_code error;
+        if (entry.is_symlink(error)) {
+            refusals.push_back({path, "a symbolic link, which the guide does not follow: put the file or folder it "
+                                      "leads to in its place"});
+            continue;
+        }
         if (std::string why = NameProblem(name); !why.empty()) {
             refusals.push_back({path, why});
             continue;

@@ -228,6 +228,40 @@ TEST(Refusals, EachNamesTheFileAndWhy)
     }
 }
 
+// A link is refused by its own name and never followed: what it leads to, inside the guide or out, is not listed.
+TEST(Refusals, ASymbolicLinkIsRefusedByNameAndNeverFollowed)
+{
+    struct Case {
+        const char* what;
+        std::string link;    // where the link stands in the guide
+        std::string target;  // what it leads to: "outside/..." in a folder beside the guide, else in the guide
+    };
+    const std::vector<Case> cases{
+        {"a picture outside the guide", "sub/b.gif", "outside/secret.gif"},
+        {"a folder outside the guide", "more", "outside"},
+        {"a page of the guide", "about.htm", "index.htm"},
+        {"a folder of the guide", "sub2", "sub"},
+        {"nothing", "sub/gone.gif", "outside/no-such.gif"},
+    };
+    const std::string why = "a symbolic link, which the guide does not follow: put the file or folder it leads to in "
+                            "its place";
+    for (const Case& c : cases) {
+        const fs::path root = FreshFolder("link");
+        const fs::path folder = root / "guide";
+        WriteWhole(folder / "index.htm", "x");
+        WriteWhole(folder / "sub" / "a.gif", "x");
+        WriteWhole(root / "outside" / "secret.gif", "x");
+        const fs::path target = c.target.starts_with("outside") ? root / c.target : folder / c.target;
+        fs::create_symlink(target, folder / c.link);
+
+        const GuideFolder guide = ReadGuideFolder(folder);
+        ASSERT_EQ(guide.refusals.size(), 1u) << c.what;
+        EXPECT_EQ(guide.refusals[0].path, c.link) << c.what;
+        EXPECT_EQ(guide.refusals[0].reason, why) << c.what;
+        EXPECT_EQ(ManifestPaths(guide.files), (std::vector<std::string>{"index.htm", "sub\\a.gif"})) << c.what;
+    }
+}
+
 TEST(Refusals, NoStartPageNoFilesNoFolderAndNeitherFileNorFolder)
 {
     const fs::path noStart = FreshFolder("no_start");

@@ -17,6 +17,8 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::string kRunManifest = ": not in files.txt, so the program would not carry it: run script/manifest";
+const std::string kLink = ": a symbolic link, which the guide does not follow: put the file or folder it leads to in "
+                          "its place";
 
 struct Case {
     const char* what;
@@ -53,6 +55,19 @@ TEST(PayloadCheck, RefusesWhatTheAuthorMustFixAndBuildsTheRest)
           "down"}},
         {"a listed file removed", [](const fs::path& guide) { fs::remove(guide / "pics" / "b.gif"); }, 1,
          {"files.txt:5: no such file in the payload folder: PICS_B RCDATA \"pics\\b.gif\""}},
+        {"a listed picture made a link to one outside the guide",
+         [](const fs::path& guide) {
+             WriteWhole(guide.parent_path() / "outside.gif", kGifBytes);
+             fs::remove(guide / "pics" / "b.gif");
+             fs::create_symlink(guide.parent_path() / "outside.gif", guide / "pics" / "b.gif");
+         },
+         1, {"pics/b.gif" + kLink}},
+        {"a listed folder made a link",
+         [](const fs::path& guide) {
+             fs::rename(guide / "sub", guide.parent_path() / "sub");
+             fs::create_directory_symlink(guide.parent_path() / "sub", guide / "sub");
+         },
+         1, {"sub" + kLink}},
         {"a .jpg that is no JPEG", [](const fs::path& guide) { WriteWhole(guide / "pics" / "a.jpg", kGifBytes); }, 1,
          {"pics/a.jpg: not a JPEG picture"}},
     };
