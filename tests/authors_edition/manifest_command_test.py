@@ -68,7 +68,7 @@ class ManifestCommand(unittest.TestCase):
             f"refused: {g}/maps/deeper/world.jpg: two folder levels deep: the manifest carries files at the top "
             "level and one subfolder down",
             f"refused: {g}/maps/say \"cheese\".jpg: the name holds a double quote, which would end the manifest's "
-            "quoted path",
+            "quoted path: rename it to a name such as \"say_cheese.jpg\"",
             f"fault: {g}/harbour/fake.gif: not a GIF picture",
             f"fault: {g}/maps/index.htm:8: link \"world.gif\" leads to no installed file",
             "manifest: nothing written: 2 refused, 2 faults",

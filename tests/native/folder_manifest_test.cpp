@@ -183,32 +183,39 @@ TEST(ManifestChanges, ItemRenamedWhenTheSameFileTakesAnotherName)
 
 // Refusals ------------------------------------------------------------------------------------------------------
 
-// A sound guide with one thing added that the manifest cannot carry: exactly that one is refused, named by its path.
-TEST(Refusals, EachNamesTheFileAndWhy)
+// A sound guide with one thing added that the manifest cannot carry: exactly that one is refused, named by its path,
+// and a refused name ends with a name to use instead.
+TEST(Refusals, EachNamesTheFileWhyAndWhatToDo)
 {
     struct Case {
         std::string added;  // a file, or a folder when it ends in '/'
         std::string refused;
         std::string why;  // a part of the reason
+        std::string todo;  // how the reason ends
     };
+    const std::string ascii = ": rename it to an ASCII name such as ";
+    const std::string other = ": rename it to a name such as ";
     const std::vector<Case> cases{
-        {"sub/deeper/x.gif", "sub/deeper/x.gif", "two folder levels deep"},
-        {"sub/deeper/", "sub/deeper", "two levels deep, and empty"},
-        {"empty/", "empty", "an empty folder"},
-        {"caf\xC3\xA9.htm", "caf\xC3\xA9.htm", "outside printable ASCII"},
-        {"sub/tab\there.gif", "sub/tab\there.gif", "outside printable ASCII"},
-        {"say\"hi\".htm", "say\"hi\".htm", "double quote"},
-        {"sub/back\\slash.gif", "sub/back\\slash.gif", "backslash"},
-        {"time 12:30.htm", "time 12:30.htm", "\":\", which Windows does not allow"},
-        {"what?.htm", "what?.htm", "\"?\", which Windows does not allow"},
-        {"sub/star*.gif", "sub/star*.gif", "\"*\""},
-        {"trailing.", "trailing.", "ends in a dot or a space"},
-        {"sub/trailing ", "sub/trailing ", "ends in a dot or a space"},
-        {"con.htm", "con.htm", "device's name"},
-        {"sub/LPT1.gif", "sub/LPT1.gif", "device's name"},
-        {"caf\xC3\xA9/x.gif", "caf\xC3\xA9", "outside printable ASCII"},
-        {"SUB/x.gif", "sub", "Windows takes it for SUB"},
-        {"sub/A.GIF", "sub/a.gif", "Windows takes it for sub/A.GIF"},
+        {"sub/deeper/x.gif", "sub/deeper/x.gif", "two folder levels deep", "one subfolder down"},
+        {"sub/deeper/", "sub/deeper", "two levels deep, and empty", "only folders of files"},
+        {"empty/", "empty", "an empty folder", "the folders of its files"},
+        {"caf\xC3\xA9.htm", "caf\xC3\xA9.htm", "outside printable ASCII", ascii + "\"cafe.htm\""},
+        {"\xE5\x9C\xB0\xE5\x9B\xB3.jpg", "\xE5\x9C\xB0\xE5\x9B\xB3.jpg", "outside printable ASCII",
+         ascii + "\"picture.jpg\""},
+        {"sub/tab\there.gif", "sub/tab\there.gif", "outside printable ASCII", other + "\"tab_here.gif\""},
+        {"say\"hi\".htm", "say\"hi\".htm", "double quote", other + "\"say_hi.htm\""},
+        {"sub/back\\slash.gif", "sub/back\\slash.gif", "backslash", other + "\"back_slash.gif\""},
+        {"time 12:30.htm", "time 12:30.htm", "\":\", which Windows does not allow", other + "\"time 12_30.htm\""},
+        {"what?.htm", "what?.htm", "\"?\", which Windows does not allow", other + "\"what.htm\""},
+        {"sub/star*.gif", "sub/star*.gif", "\"*\"", other + "\"star.gif\""},
+        {"trailing.", "trailing.", "ends in a dot or a space", other + "\"trailing\""},
+        {"sub/trailing ", "sub/trailing ", "ends in a dot or a space", other + "\"trailing\""},
+        {"con.htm", "con.htm", "device's name", other + "\"con_.htm\""},
+        {"sub/LPT1.gif", "sub/LPT1.gif", "device's name", other + "\"LPT1_.gif\""},
+        {"caf\xC3\xA9/x.gif", "caf\xC3\xA9", "outside printable ASCII", ascii + "\"cafe\""},
+        {"SUB/x.gif", "sub", "Windows takes it for SUB", ": rename it to a name of its own such as \"sub-2\""},
+        {"sub/A.GIF", "sub/a.gif", "Windows takes it for sub/A.GIF", ": rename it to a name of its own such as "
+                                                                      "\"a-2.gif\""},
     };
     for (const Case& c : cases) {
         const fs::path folder = FreshFolder("refusal");
@@ -223,9 +230,23 @@ TEST(Refusals, EachNamesTheFileAndWhy)
         EXPECT_EQ(guide.refusals[0].path, c.refused) << c.added;
         EXPECT_NE(guide.refusals[0].reason.find(c.why), std::string::npos)
             << c.added << ": " << guide.refusals[0].reason;
+        EXPECT_TRUE(guide.refusals[0].reason.ends_with(c.todo)) << c.added << ": " << guide.refusals[0].reason;
         for (const GuideFile& file : guide.files)
             EXPECT_NE(file.GuidePath(), c.refused) << "a refused file is still listed";
     }
+}
+
+// Two names a folder refuses are offered two names, neither taken by a file already there.
+TEST(Refusals, TheNamesOfferedInOneFolderAreAllFree)
+{
+    const fs::path folder = FreshFolder("offered");
+    for (const char* name : {"index.htm", "picture.jpg", "\xE5\x9C\xB0.jpg", "\xE5\x9B\xB3.jpg"})
+        WriteWhole(folder / name, "x");
+    std::vector<std::string> reasons;
+    for (const Refusal& refusal : ReadGuideFolder(folder).refusals)
+        reasons.push_back(refusal.reason.substr(refusal.reason.rfind(": ") + 2));
+    EXPECT_EQ(reasons, (std::vector<std::string>{"rename it to an ASCII name such as \"picture-2.jpg\"",
+                                                 "rename it to an ASCII name such as \"picture-3.jpg\""}));
 }
 
 // A link is refused by its own name and never followed: what it leads to, inside the guide or out, is not listed.

@@ -68,6 +68,10 @@ TEST(PayloadCheck, RefusesWhatTheAuthorMustFixAndBuildsTheRest)
              fs::create_directory_symlink(guide.parent_path() / "sub", guide / "sub");
          },
          1, {"sub" + kLink}},
+        {"a picture named outside ASCII",
+         [](const fs::path& guide) { WriteWhole(guide / "pics" / "\xE5\x9C\xB0\xE5\x9B\xB3.jpg", kJpegBytes); }, 1,
+         {"pics/\xE5\x9C\xB0\xE5\x9B\xB3.jpg: the name holds characters outside printable ASCII, which the manifest "
+          "cannot carry: rename it to an ASCII name such as \"picture.jpg\""}},
         {"a .jpg that is no JPEG", [](const fs::path& guide) { WriteWhole(guide / "pics" / "a.jpg", kGifBytes); }, 1,
          {"pics/a.jpg: not a JPEG picture"}},
     };
