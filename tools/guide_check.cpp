@@ -1,10 +1,12 @@
-// The guide's own rules as the build enforces them: links between installed files and the kind of each file.
+// The guide's own rules as the build enforces them: links between installed files, the kind of each file, and a
+// page's bytes against its declared Shift_JIS.
 #include "tools/guide_check.h"
 
 #include <cctype>
 #include <set>
 
 #include "installer/manifest.h"
+#include "tools/page_encoding.h"
 
 namespace {
 
@@ -207,6 +209,8 @@ std::vector<GuideProblem> CheckGuide(const std::vector<std::string>& installed, 
         }
         if (!IsPage(path))
             continue;
+        if (const std::optional<EncodingFault> fault = ShiftJisFault(*data))
+            problems.push_back({path, fault->lineNumber, fault->message});
         for (const PageLink& link : LinkValues(*data)) {
             if (!StaysInGuide(link.value))
                 continue;

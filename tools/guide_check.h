@@ -1,5 +1,6 @@
 // Checking that a guide holds together before the build embeds it: every relative link of every installed page
-// reaches an installed file, and every installed file is what its extension says.
+// reaches an installed file, every installed file is what its extension says, and every page is the Shift-JIS it
+// declares.
 #pragma once
 
 #include <functional>

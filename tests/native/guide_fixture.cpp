@@ -70,6 +70,7 @@ void WriteSoundGuide(const fs::path& folder)
     WriteWhole(folder / "_notes.htm", ShiftJisPage("notes"));
     WriteWhole(folder / "pics" / "a.jpg", kJpegBytes);
     WriteWhole(folder / "pics" / "b.gif", kGifBytes);
-    WriteWhole(folder / "sub" / "index.htm", ShiftJisPage("<a href=\"../index.htm\">up</a> <img src=\"../pics/b.gif\">"));
+    WriteWhole(folder / "sub" / "index.htm",
+               ShiftJisPage("<a href=\"../index.htm\">up</a> <img src=\"../pics/b.gif\">"));
     WriteManifestOf(folder);
 }

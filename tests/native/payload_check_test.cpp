@@ -72,6 +72,14 @@ TEST(PayloadCheck, RefusesWhatTheAuthorMustFixAndBuildsTheRest)
          [](const fs::path& guide) { WriteWhole(guide / "pics" / "\xE5\x9C\xB0\xE5\x9B\xB3.jpg", kJpegBytes); }, 1,
          {"pics/\xE5\x9C\xB0\xE5\x9B\xB3.jpg: the name holds characters outside printable ASCII, which the manifest "
           "cannot carry: rename it to an ASCII name such as \"picture.jpg\""}},
+        {"a page saved as UTF-8",
+         [](const fs::path& guide) {
+             WriteWhole(guide / "sub" / "index.htm",
+                        ShiftJisPage("<a href=\"../index.htm\">\xE6\x88\xBB\xE3\x82\x8B</a>"));
+         },
+         1,
+         {"sub/index.htm:2: the page reads as UTF-8, not as the Shift_JIS it declares: save it in "
+                         "Shift-JIS (code page 932)"}},
         {"a .jpg that is no JPEG", [](const fs::path& guide) { WriteWhole(guide / "pics" / "a.jpg", kGifBytes); }, 1,
          {"pics/a.jpg: not a JPEG picture"}},
     };
