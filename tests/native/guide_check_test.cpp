@@ -1,5 +1,5 @@
-// The build's check of the guide: links between installed pages and files, each file's kind, and each page's bytes,
-// for any guide.
+// The build's check of the guide: links between installed pages and files as a browser on Windows follows them,
+// each file's kind, and each page's bytes, for any guide.
 #include "tools/guide_check.h"
 
 #include <gtest/gtest.h>
@@ -144,6 +144,29 @@ TEST(GuideCheck, NamesEveryFileThatIsNotWhatItsExtensionSays)
     }));
 }
 
+// Windows, its browsers and the program ignore the case of an extension; the first bytes still have to agree.
+TEST(GuideCheck, KnowsEachKindByItsExtensionInAnyCaseAndByItsFirstBytes)
+{
+    Guide guide{{
+        {"index.htm", ShiftJisPage("<img src=\"a/UPPER.JPG\"> <img src=\"a/Mixed.Gif\"> <a href=\"a/PAGE.HTM\">p</a>")},
+        {"a/UPPER.JPG", kJpegBytes},
+        {"a/Mixed.Gif", kGifBytes},
+        {"a/PAGE.HTM", ShiftJisPage("<a href=\"../index.htm\">up</a>")},
+        {"a/Long.JPEG", kJpegBytes},
+        {"a/Other.Html", ShiftJisPage("")},
+        {"a/GifAsJpeg.JPG", kGifBytes},
+        {"a/JpegAsGif.GIF", kJpegBytes},
+        {"a/Text.HTM", "plain text"},
+        {"a/dead.HTM", ShiftJisPage("<img src=\"gone.jpg\">")},
+    }};
+    EXPECT_EQ(Described(guide.Check()), (std::vector<std::string>{
+        "a/GifAsJpeg.JPG: not a JPEG picture",
+        "a/JpegAsGif.GIF: not a GIF picture",
+        "a/Text.HTM: not an HTML page",
+        "a/dead.HTM:2: link \"gone.jpg\" leads to no installed file",
+    }));
+}
+
 // "地図を見る" in UTF-8: every byte of it is Shift-JIS too, so only reading it as UTF-8 tells the mistake.
 const std::string kUtf8AlsoShiftJis = "\xE5\x9C\xB0\xE5\x9B\xB3\xE3\x82\x92\xE8\xA6\x8B\xE3\x82\x8B";
 
@@ -239,6 +262,35 @@ TEST(GuideLinks, TellLinksThatLeaveTheGuide)
         EXPECT_EQ(StaysInGuide(c.link), c.inside) << c.link;
 }
 
+// As a browser reads a file: address on Windows: escapes decoded, the case of neither link nor file counting,
+// fragment and query aside, spaces around the address and line breaks in it dropped.
+TEST(GuideCheck, LinksReachFilesAsABrowserOnWindowsFollowsThem)
+{
+    Guide guide{{
+        {"index.htm", ShiftJisPage("<img src=\"pics/old%20castle.jpg\">\n<img src=\"Pics/Old%20Castle.JPG#x\">\n"
+                           "<a href=\"SUB/INDEX.HTM?from=top\">s</a>\n<a href=\" sub/index.htm \">s</a>\n"
+                           "<a href=\"sub/\nindex.htm\">s</a>\n<a href=\"sub%5Cindex.htm\">s</a>\n"
+                           "<img src=\"pics/old castle.jpg\">\n<img src=\"pics/old%2520castle.jpg\">\n"
+                           "<img src=\"pics/oldcastle.jpg\">")},
+        {"pics/old castle.jpg", kJpegBytes},
+        {"sub/index.htm", ShiftJisPage("<a href=\"..\\Index.Htm\">up</a>")},
+    }};
+    EXPECT_EQ(Described(guide.Check()), (std::vector<std::string>{
+        "index.htm:10: link \"pics/old%2520castle.jpg\" leads to no installed file",
+        "index.htm:11: link \"pics/oldcastle.jpg\" leads to no installed file",
+    }));
+}
+
+TEST(GuideLinks, AsABrowserReadsTheAttribute)
+{
+    const struct { const char* value; const char* address; } cases[] = {
+        {"a.htm", "a.htm"},     {"  a.htm\t", "a.htm"}, {"a\n.htm", "a.htm"},
+        {"a\r\n.htm", "a.htm"}, {" a b.htm ", "a b.htm"}, {" \t ", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(AsBrowserReadsIt(c.value), c.address) << c.value;
+}
+
 TEST(GuideLinks, ResolveRelativeToThePagesFolder)
 {
     const struct { const char* folder; const char* link; std::optional<std::string> path; } cases[] = {
@@ -253,6 +305,17 @@ TEST(GuideLinks, ResolveRelativeToThePagesFolder)
         {"story01", "/index.htm", std::nullopt},
         {"story01", "a//b.htm", std::nullopt},
         {"story01", "sub/", std::nullopt},
+        {"pics", "old%20castle.jpg", "pics/old castle.jpg"},
+        {"", "a%2Fb.htm", "a/b.htm"},
+        {"", "a%2fb.htm", "a/b.htm"},
+        {"", "100%.htm", "100%.htm"},
+        {"", "%zz.htm", "%zz.htm"},
+        {"", "a%2.htm", "a%2.htm"},
+        {"", "sub\\page.htm", "sub/page.htm"},
+        {"sub", "..%5Cindex.htm", "index.htm"},
+        {"", "%2e%2e/index.htm", std::nullopt},
+        {"", "a%23b.htm#c", "a#b.htm"},
+        {"", "Sub/Page.HTM", "Sub/Page.HTM"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ResolveLink(c.folder, c.link), c.path) << c.folder << " + " << c.link;

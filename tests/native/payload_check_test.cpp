@@ -82,6 +82,14 @@ TEST(PayloadCheck, RefusesWhatTheAuthorMustFixAndBuildsTheRest)
                          "Shift-JIS (code page 932)"}},
         {"a .jpg that is no JPEG", [](const fs::path& guide) { WriteWhole(guide / "pics" / "a.jpg", kGifBytes); }, 1,
          {"pics/a.jpg: not a JPEG picture"}},
+        {"capitals in a name and its extension, linked in other case with an escape, listed by script/manifest",
+         [](const fs::path& guide) {
+             WriteWhole(guide / "pics" / "Old Castle.JPG", kJpegBytes);
+             WriteWhole(guide / "index.htm", ShiftJisPage("<img src=\"pics/a.jpg\"> <a href=\"sub/index.htm\">s</a> "
+                                                          "<img src=\"PICS/old%20castle.jpg\">"));
+             WriteManifestOf(guide);
+         },
+         0, {}},
     };
     for (const Case& c : cases) {
         const fs::path root = FreshFolder("payload_check");
