@@ -122,6 +122,25 @@ std::vector<std::string> InstalledGuidePaths(std::string_view manifestText)
     return paths;
 }
 
+std::vector<std::string> EmbeddedOnlyGuidePaths(std::string_view manifestText)
+{
+    std::vector<std::string> paths;
+    std::string lastKey;
+    for (const std::string& line : SplitManifestLines(manifestText)) {
+        if (line.empty() || EntryToInstall(line, lastKey))
+            continue;
+        const ManifestEntry entry = ParseManifestLine(line);
+        if (entry.ItemName != kManifestItem)
+            paths.push_back(GuidePathOf(entry));
+    }
+    return paths;
+}
+
+std::string DescribeEmbeddedOnly(const std::string& shownPath)
+{
+    return "warning: " + shownPath + ": embedded in the program, readable by anyone who has it, not installed";
+}
+
 std::vector<PageLink> LinkValues(std::string_view html)
 {
     std::vector<PageLink> links;

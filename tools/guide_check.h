@@ -19,6 +19,13 @@ struct GuideProblem {
 // (EntryToInstall). The text is a checked manifest.
 std::vector<std::string> InstalledGuidePaths(std::string_view manifestText);
 
+// The guide paths of the lines a setup skips although the program carries their files: the "_" files. The
+// manifest's own line is not among them.
+std::vector<std::string> EmbeddedOnlyGuidePaths(std::string_view manifestText);
+// "warning: _index.htm: embedded in the program, readable by anyone who has it, not installed", the line the
+// build and script/manifest print for such a file, shownPath as each names files.
+std::string DescribeEmbeddedOnly(const std::string& shownPath);
+
 // The bytes of a guide file by its guide path; nullopt when it cannot be read.
 using GuideFileReader = std::function<std::optional<std::string>(const std::string& path)>;
 

@@ -1,5 +1,5 @@
 // The manifest command: it names every file the manifest cannot carry and every fault the build's checks would find,
-// and then writes nothing.
+// and then writes nothing; the "_" files are named on every run, since the program carries them to anyone who has it.
 #include "tools/manifest_command.h"
 
 #include <filesystem>
@@ -81,6 +81,8 @@ int RunManifestCommand(std::vector<std::string> arguments, std::ostream& out, st
         }
     }
 
+    for (const std::string& path : EmbeddedOnlyGuidePaths(text))
+        err << DescribeEmbeddedOnly(at(path)) << "\n";
     for (const Refusal& refusal : guide.refusals)
         err << "refused: " << at(refusal.path) << ": " << refusal.reason << "\n";
     // The build's own checks, on the manifest as it would be written.

@@ -7,6 +7,6 @@
 #include <vector>
 
 // The command's arguments without the program's name; what it reports goes to out (the changes and the outcome) and
-// err (what stands in the way, failures). Returns the exit code: 0 written or agreeing, 1
+// err (the "_" files' warnings, what stands in the way, failures). Returns the exit code: 0 written or agreeing, 1
 // refused or (with --check) not agreeing, 2 misused or not written.
 int RunManifestCommand(std::vector<std::string> arguments, std::ostream& out, std::ostream& err);

@@ -72,6 +72,8 @@ int CheckPayloadAndWriteScript(const fs::path& payloadDir, const fs::path& outpu
         return Refuse(faults, output, err);
 
     // Only a sound manifest says which files are installed.
+    for (const std::string& path : EmbeddedOnlyGuidePaths(text))
+        err << DescribeEmbeddedOnly(path) << "\n";
     for (const GuideProblem& problem : CheckGuide(InstalledGuidePaths(text), [&](const std::string& path) {
              return ReadWholeFile(payloadDir / path);
          }))

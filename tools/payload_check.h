@@ -11,7 +11,7 @@
 
 // Checks payloadDir: its manifest files.txt by the program's own parser, the folder against the manifest (every
 // file listed, nothing the manifest cannot carry, no symbolic link), then the guide as a setup installs it. Names
-// every fault on err and removes output; else writes the resource script to output.
+// every fault on err and removes output; else names the "_" files and writes the resource script to output.
 // Returns the exit code: 0 written, 1 refused or not written.
 int CheckPayloadAndWriteScript(const std::filesystem::path& payloadDir, const std::filesystem::path& output,
                                std::ostream& err);

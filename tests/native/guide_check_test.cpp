@@ -90,6 +90,17 @@ TEST(GuideCheck, AFileThatIsNotInstalledIsNoTarget)
     }));
 }
 
+TEST(GuideCheck, TheFilesEmbeddedButNotInstalledAreThoseWhoseNamesBeginWithAnUnderscore)
+{
+    const std::string manifest = "FILES RCDATA \"files.txt\"\r\nINDEX RCDATA \"index.htm\"\r\n"
+                                 "_INDEX RCDATA \"_index.htm\"\r\nSUB_DRAFT RCDATA \"sub\\_draft.htm\"\r\n"
+                                 "_DIR_X RCDATA \"_dir\\x.htm\"\r\n\r\n";
+    EXPECT_EQ(EmbeddedOnlyGuidePaths(manifest), (std::vector<std::string>{"_index.htm", "sub/_draft.htm"}));
+    EXPECT_EQ(InstalledGuidePaths(manifest), (std::vector<std::string>{"index.htm", "_dir/x.htm"}));
+    EXPECT_EQ(DescribeEmbeddedOnly("payload/_index.htm"),
+              "warning: payload/_index.htm: embedded in the program, readable by anyone who has it, not installed");
+}
+
 // The guide paths a setup run wrote, in the order it wrote them, read from the fakes' journal.
 std::vector<std::string> WrittenGuidePaths(const Journal& journal, const std::string& contentDir)
 {

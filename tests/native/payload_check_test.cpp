@@ -16,6 +16,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
+const std::string kNotesWarning =
+    "warning: _notes.htm: embedded in the program, readable by anyone who has it, not installed";
 const std::string kRunManifest = ": not in files.txt, so the program would not carry it: run script/manifest";
 const std::string kLink = ": a symbolic link, which the guide does not follow: put the file or folder it leads to in "
                           "its place";
@@ -39,7 +41,7 @@ std::vector<std::string> Lines(const std::string& text)
 TEST(PayloadCheck, RefusesWhatTheAuthorMustFixAndBuildsTheRest)
 {
     const std::vector<Case> cases{
-        {"a sound guide", [](const fs::path&) {}, 0, {}},
+        {"a sound guide", [](const fs::path&) {}, 0, {kNotesWarning}},
         {"a picture added without running script/manifest",
          [](const fs::path& guide) { WriteWhole(guide / "pics" / "c.jpg", kJpegBytes); }, 1,
          {"pics/c.jpg" + kRunManifest}},
@@ -78,10 +80,10 @@ TEST(PayloadCheck, RefusesWhatTheAuthorMustFixAndBuildsTheRest)
                         ShiftJisPage("<a href=\"../index.htm\">\xE6\x88\xBB\xE3\x82\x8B</a>"));
          },
          1,
-         {"sub/index.htm:2: the page reads as UTF-8, not as the Shift_JIS it declares: save it in "
+         {kNotesWarning, "sub/index.htm:2: the page reads as UTF-8, not as the Shift_JIS it declares: save it in "
                          "Shift-JIS (code page 932)"}},
         {"a .jpg that is no JPEG", [](const fs::path& guide) { WriteWhole(guide / "pics" / "a.jpg", kGifBytes); }, 1,
-         {"pics/a.jpg: not a JPEG picture"}},
+         {kNotesWarning, "pics/a.jpg: not a JPEG picture"}},
         {"capitals in a name and its extension, linked in other case with an escape, listed by script/manifest",
          [](const fs::path& guide) {
              WriteWhole(guide / "pics" / "Old Castle.JPG", kJpegBytes);
@@ -89,7 +91,7 @@ TEST(PayloadCheck, RefusesWhatTheAuthorMustFixAndBuildsTheRest)
                                                           "<img src=\"PICS/old%20castle.jpg\">"));
              WriteManifestOf(guide);
          },
-         0, {}},
+         0, {kNotesWarning}},
     };
     for (const Case& c : cases) {
         const fs::path root = FreshFolder("payload_check");

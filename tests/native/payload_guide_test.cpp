@@ -1,15 +1,18 @@
 // The guide in payload/, whichever it is: its manifest read by a reader of this test's own, a setup's list by the
-// program's rule, and the build's guide check, which it must pass to be built. The stand-in guide's own figures are
+// program's rule, and the build's whole check, which it must pass to be built. The stand-in guide's own figures are
 // stand_in_guide_test.cpp's.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "tests/native/guide_fixture.h"
 #include "tools/guide_check.h"
+#include "tools/payload_check.h"
 
 namespace {
 
@@ -95,6 +98,18 @@ TEST_F(PayloadGuide, HoldsTogetherByTheBuildsOwnCheck) {
          }))
         list += "\n  " + DescribeGuideProblem(problem);
     EXPECT_TRUE(list.empty()) << list;
+}
+
+// What the build does with it: no fault, a warning for each "_" file, and the resource script written.
+TEST_F(PayloadGuide, PassesTheBuildsWholeCheck) {
+    const std::filesystem::path script = FreshFolder("payload_script") / "payload.rc";
+    std::ostringstream said;
+    EXPECT_EQ(CheckPayloadAndWriteScript(PAYLOAD_DIR, script, said), 0) << said.str();
+    std::string warnings;
+    for (const auto& file : files_)
+        if (file.item != "FILES" && !Installed(file)) warnings += DescribeEmbeddedOnly(file.path) + "\n";
+    EXPECT_EQ(said.str(), warnings);
+    EXPECT_TRUE(std::filesystem::is_regular_file(script));
 }
 
 }  // namespace

@@ -66,7 +66,7 @@ TEST_F(StandInGuide, AFullSetupWrites549FilesOf551Lines)
 {
     EXPECT_EQ(SplitManifestLines(manifest_).size(), 551u);
     EXPECT_EQ(installed_.size(), 549u);
-    EXPECT_EQ(installed_.front(), "index.htm");
+    EXPECT_EQ(EmbeddedOnlyGuidePaths(manifest_), std::vector<std::string>{"_index.htm"});
 }
 
 TEST_F(StandInGuide, StartPageLinksEverySection)
