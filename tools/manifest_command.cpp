@@ -3,36 +3,18 @@
 #include "tools/manifest_command.h"
 
 #include <filesystem>
-#include <fstream>
 #include <optional>
 
 #include "tools/guide_check.h"
 #include "tools/guide_folder.h"
 #include "tools/manifest_check.h"
 #include "tools/manifest_make.h"
+#include "tools/replace_file.h"
 #include "tools/whole_file.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// Written beside the manifest and moved over it, so that a failure leaves the old one whole.
-bool WriteWhole(const fs::path& path, const std::string& text)
-{
-    const fs::path staged = path.string() + ".new";
-    {
-        std::ofstream out(staged, std::ios::binary | std::ios::trunc);
-        out << text;
-        out.close();
-        if (!out)
-            return false;
-    }
-    std::error_code error;
-    fs::rename(staged, path, error);
-    if (error)
-        fs::remove(staged, error);
-    return !error;
-}
 
 std::string Counted(std::size_t count, const std::string& what)
 {
@@ -121,8 +103,9 @@ int RunManifestCommand(std::vector<std::string> arguments, std::ostream& out, st
             << "); script/manifest " << shown << " writes it\n";
         return 1;
     }
-    if (!WriteWhole(manifestPath, text)) {
-        err << "manifest: cannot write " << at("files.txt") << "\n";
+    if (const std::string failure = ReplaceFileWhole(manifestPath, text); !failure.empty()) {
+        err << "manifest: " << at("files.txt") << " not replaced: " << failure << "; the manifest on disk is as it "
+            << "was\n";
         return 2;
     }
     out << "manifest: wrote " << at("files.txt") << ": " << size << " (" << counts.Describe() << ")\n";
