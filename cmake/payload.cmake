@@ -1,6 +1,8 @@
 # The payload's resource script, generated from payload/files.txt by a host-built checker that uses the
-# program's own manifest parser; the build fails with the offending line when the manifest and the site disagree,
-# when a link of an installed page reaches no installed file, or when a file is not what its extension says.
+# program's own manifest parser; the build fails naming each fault when the manifest and the folder disagree (a
+# listed file missing, a file not listed, a symbolic link or a name the manifest cannot carry), when a link of an
+# installed page reaches no installed file, when a file is not what its extension says, or when a page's bytes are
+# not the Shift-JIS it declares. The "_" files, embedded but not installed, are named on every check.
 set(PAYLOAD_DIR ${CMAKE_SOURCE_DIR}/payload)
 set(PAYLOAD_TOOL ${CMAKE_BINARY_DIR}/host/payload_rc)
 set(PAYLOAD_RC ${CMAKE_BINARY_DIR}/payload.rc)

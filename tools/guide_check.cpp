@@ -1,16 +1,50 @@
-// The guide's own rules as the build enforces them: links between installed files and the kind of each file.
+// The guide's own rules as the build enforces them: links between installed files as a browser on Windows follows
+// them, the kind of each file, and a page's bytes against its declared Shift_JIS.
 #include "tools/guide_check.h"
 
+#include <algorithm>
 #include <cctype>
 #include <set>
 
 #include "installer/manifest.h"
+#include "tools/ascii_text.h"
+#include "tools/page_encoding.h"
 
 namespace {
 
-bool EndsWith(const std::string& s, std::string_view tail)
+// Whether the name ends in one of the extensions, in any case: Windows, the browsers and the program ignore it.
+bool HasExtension(const std::string& path, std::initializer_list<std::string_view> extensions)
 {
-    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+    const std::string lower = LowerAscii(path);
+    return std::any_of(extensions.begin(), extensions.end(), [&](std::string_view extension) {
+        return lower.ends_with(extension);
+    });
+}
+
+int HexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// "%20" as " ": a browser turns a file: address back into a path so. A "%" not followed by two hex digits stays.
+std::string DecodePercentEscapes(std::string_view text)
+{
+    std::string decoded;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0 && HexValue(text[i + 2]) >= 0) {
+            decoded += static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2]));
+            i += 2;
+        } else {
+            decoded += text[i];
+        }
+    }
+    return decoded;
 }
 
 bool IsSpace(char c)
@@ -64,9 +98,14 @@ std::string FolderOf(const std::string& path)
     return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
 
+std::string GuidePathOf(const ManifestEntry& entry)
+{
+    return entry.Subfolder.empty() ? entry.FileName : entry.Subfolder + "/" + entry.FileName;
+}
+
 bool IsPage(const std::string& path)
 {
-    return EndsWith(path, ".htm") || EndsWith(path, ".html");
+    return HasExtension(path, {".htm", ".html"});
 }
 
 }  // namespace
@@ -78,9 +117,28 @@ std::vector<std::string> InstalledGuidePaths(std::string_view manifestText)
     for (const std::string& line : SplitManifestLines(manifestText)) {
         const std::optional<ManifestEntry> entry = EntryToInstall(line, lastKey);
         if (entry)
-            paths.push_back(entry->Subfolder.empty() ? entry->FileName : entry->Subfolder + "/" + entry->FileName);
+            paths.push_back(GuidePathOf(*entry));
     }
     return paths;
+}
+
+std::vector<std::string> EmbeddedOnlyGuidePaths(std::string_view manifestText)
+{
+    std::vector<std::string> paths;
+    std::string lastKey;
+    for (const std::string& line : SplitManifestLines(manifestText)) {
+        if (line.empty() || EntryToInstall(line, lastKey))
+            continue;
+        const ManifestEntry entry = ParseManifestLine(line);
+        if (entry.ItemName != kManifestItem)
+            paths.push_back(GuidePathOf(entry));
+    }
+    return paths;
+}
+
+std::string DescribeEmbeddedOnly(const std::string& shownPath)
+{
+    return "warning: " + shownPath + ": embedded in the program, readable by anyone who has it, not installed";
 }
 
 std::vector<PageLink> LinkValues(std::string_view html)
@@ -150,9 +208,23 @@ bool StaysInGuide(const std::string& link)
     return false;
 }
 
+std::string AsBrowserReadsIt(std::string_view link)
+{
+    std::string kept;
+    for (const char c : link) {
+        if (c != '\t' && c != '\n' && c != '\r')
+            kept += c;
+    }
+    const auto isBlank = [](char c) { return static_cast<unsigned char>(c) <= 0x20; };
+    const auto first = std::find_if_not(kept.begin(), kept.end(), isBlank);
+    const auto last = std::find_if_not(kept.rbegin(), kept.rend(), isBlank).base();
+    return first < last ? std::string(first, last) : std::string();
+}
+
 std::optional<std::string> ResolveLink(const std::string& folder, std::string link)
 {
-    link = link.substr(0, link.find_first_of("#?"));
+    link = DecodePercentEscapes(link.substr(0, link.find_first_of("#?")));
+    std::replace(link.begin(), link.end(), '\\', '/');
     if (link.empty() || link[0] == '/')
         return std::nullopt;
     std::vector<std::string> steps = folder.empty() ? std::vector<std::string>() : SplitAtSlashes(folder);
@@ -177,9 +249,9 @@ std::string KindProblem(const std::string& path, const std::string& data)
 {
     if (data.empty())
         return "empty file";
-    if (EndsWith(path, ".jpg") || EndsWith(path, ".jpeg"))
+    if (HasExtension(path, {".jpg", ".jpeg"}))
         return StartsWithBytes(data, "\xFF\xD8\xFF") ? "" : "not a JPEG picture";
-    if (EndsWith(path, ".gif"))
+    if (HasExtension(path, {".gif"}))
         return StartsWithBytes(data, "GIF89a") || StartsWithBytes(data, "GIF87a") ? "" : "not a GIF picture";
     if (IsPage(path)) {
         if (!ContainsNoCase(std::string_view(data).substr(0, 512), "<html"))
@@ -194,7 +266,10 @@ std::string KindProblem(const std::string& path, const std::string& data)
 std::vector<GuideProblem> CheckGuide(const std::vector<std::string>& installed, const GuideFileReader& read)
 {
     std::vector<GuideProblem> problems;
-    const std::set<std::string> present(installed.begin(), installed.end());
+    // Windows' file system ignores case, so a link reaches a file whatever the case of either.
+    std::set<std::string> present;
+    for (const std::string& path : installed)
+        present.insert(LowerAscii(path));
     for (const std::string& path : installed) {
         const std::optional<std::string> data = read(path);
         if (!data) {
@@ -207,11 +282,14 @@ std::vector<GuideProblem> CheckGuide(const std::vector<std::string>& installed, 
         }
         if (!IsPage(path))
             continue;
+        if (const std::optional<EncodingFault> fault = ShiftJisFault(*data))
+            problems.push_back({path, fault->lineNumber, fault->message});
         for (const PageLink& link : LinkValues(*data)) {
-            if (!StaysInGuide(link.value))
+            const std::string address = AsBrowserReadsIt(link.value);
+            if (!StaysInGuide(address))
                 continue;
-            const auto target = ResolveLink(FolderOf(path), link.value);
-            if (!target || present.count(*target) == 0)
+            const auto target = ResolveLink(FolderOf(path), address);
+            if (!target || present.count(LowerAscii(*target)) == 0)
                 problems.push_back(
                     {path, link.lineNumber, "link \"" + link.value + "\" leads to no installed file"});
         }

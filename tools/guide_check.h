@@ -1,5 +1,6 @@
 // Checking that a guide holds together before the build embeds it: every relative link of every installed page
-// reaches an installed file, and every installed file is what its extension says.
+// reaches an installed file, every installed file is what its extension says, and every page is the Shift-JIS it
+// declares.
 #pragma once
 
 #include <functional>
@@ -18,10 +19,18 @@ struct GuideProblem {
 // (EntryToInstall). The text is a checked manifest.
 std::vector<std::string> InstalledGuidePaths(std::string_view manifestText);
 
+// The guide paths of the lines a setup skips although the program carries their files: the "_" files. The
+// manifest's own line is not among them.
+std::vector<std::string> EmbeddedOnlyGuidePaths(std::string_view manifestText);
+// "warning: _index.htm: embedded in the program, readable by anyone who has it, not installed", the line the
+// build and script/manifest print for such a file, shownPath as each names files.
+std::string DescribeEmbeddedOnly(const std::string& shownPath);
+
 // The bytes of a guide file by its guide path; nullopt when it cannot be read.
 using GuideFileReader = std::function<std::optional<std::string>(const std::string& path)>;
 
-// Every problem of the installed files, file by file in the order given, links in page order.
+// Every problem of the installed files, file by file in the order given, links in page order. A link reaches a file
+// as a browser on Windows follows it: AsBrowserReadsIt, then ResolveLink, then the file whatever its case.
 std::vector<GuideProblem> CheckGuide(const std::vector<std::string>& installed, const GuideFileReader& read);
 
 // "story05/index.htm:12: link "map02.gif" leads to no installed file", the form the build prints.
@@ -39,9 +48,13 @@ struct PageLink {
 std::vector<PageLink> LinkValues(std::string_view html);
 // False for links that leave the guide (a scheme such as http: or mailto:, or //host) or only move within a page.
 bool StaysInGuide(const std::string& link);
-// The guide path a relative link reaches from a page in folder ("" at the top): "../" and "./" resolved, fragment
-// and query dropped. Nothing when the link climbs above the guide, starts at a root, has an empty step ("a//b") or
-// names a folder ("sub/"): none of these reach a file of the installed tree.
+// The link as a browser takes it from the attribute: tabs and line breaks dropped, spaces and control characters
+// trimmed from both ends.
+std::string AsBrowserReadsIt(std::string_view link);
+// The guide path a relative link reaches from a page in folder ("" at the top): fragment and query dropped,
+// percent escapes decoded ("old%20castle.jpg" is "old castle.jpg"), a backslash taken for a slash, "../" and "./"
+// resolved; the case is the link's. Nothing when the link climbs above the guide, starts at a root, has an empty
+// step ("a//b") or names a folder ("sub/"): none of these reach a file of the installed tree.
 std::optional<std::string> ResolveLink(const std::string& folder, std::string link);
-// Why a file is not what its name says, or empty when it is.
+// Why a file is not what its name says, or empty when it is; the extension counts in any case (".JPG", ".Gif").
 std::string KindProblem(const std::string& path, const std::string& data);

@@ -3,9 +3,12 @@
 #include "tools/guide_folder.h"
 
 #include <algorithm>
-#include <array>
 #include <map>
+#include <set>
 #include <system_error>
+
+#include "tools/ascii_text.h"
+#include "tools/file_name.h"
 
 namespace fs = std::filesystem;
 
@@ -17,18 +20,6 @@ constexpr std::string_view kManifestFile = "files.txt";
 bool IsDigit(char c)
 {
     return c >= '0' && c <= '9';
-}
-
-char LowerAscii(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-std::string LowerAscii(std::string_view s)
-{
-    std::string lower(s);
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](char c) { return LowerAscii(c); });
-    return lower;
 }
 
 // Negative, zero or positive as a sorts before, with or after b, ties of case and leading zeros left as zero.
@@ -66,16 +57,6 @@ int NaturalCompare(std::string_view a, std::string_view b)
     return j < b.size() ? -1 : 0;
 }
 
-bool IsDeviceName(std::string_view name)
-{
-    static constexpr std::array<std::string_view, 4> kDevices{"con", "prn", "aux", "nul"};
-    const std::string stem = LowerAscii(name.substr(0, name.find('.')));
-    if (std::find(kDevices.begin(), kDevices.end(), stem) != kDevices.end())
-        return true;
-    return stem.size() == 4 && (stem.starts_with("com") || stem.starts_with("lpt")) && stem[3] >= '1' &&
-           stem[3] <= '9';
-}
-
 // The entries of a folder by name, in manifest order.
 std::vector<fs::directory_entry> SortedEntries(const fs::path& folder)
 {
@@ -106,22 +87,41 @@ std::string Joined(const std::string& folder, const std::string& name)
     return folder.empty() ? name : folder + "/" + name;
 }
 
-// Walks one folder's entries (the top level or a subfolder): names Windows would take for the same one, names the
-// manifest cannot hold and things that are neither file nor folder are refused; the rest are handed on.
+// Walks one folder's entries (the top level or a subfolder): symbolic links, names Windows would take for the same
+// one, names the manifest cannot hold and things that are neither file nor folder are refused, each refused name
+// with one to use instead; the rest are handed on.
 template <typename OnFile, typename OnFolder>
 void WalkEntries(const fs::path& folder, const std::string& at, std::vector<Refusal>& refusals, OnFile onFile,
                  OnFolder onFolder)
 {
+    const std::vector<fs::directory_entry> entries = SortedEntries(folder);
+    std::set<std::string> taken;  // every name of the folder in lower case, and each name offered
+    for (const fs::directory_entry& entry : entries)
+        taken.insert(LowerAscii(entry.path().filename().string()));
     std::map<std::string, std::string> firstOfLowerName;
-    for (const fs::directory_entry& entry : SortedEntries(folder)) {
+    for (const fs::directory_entry& entry : entries) {
         const std::string name = entry.path().filename().string();
         const std::string path = Joined(at, name);
+        // A link is refused, never followed: what it leads to may lie outside the guide, and the build would embed it.
+        std::error_code error;
+        if (entry.is_symlink(error)) {
+            refusals.push_back({path, "a symbolic link, which the guide does not follow: put the file or folder it "
+                                      "leads to in its place"});
+            continue;
+        }
+        const auto offer = [&] { return UnusedAsciiName(name, IsFolder(entry), taken); };
         if (std::string why = NameProblem(name); !why.empty()) {
-            refusals.push_back({path, why});
+            const bool outsideAscii = std::any_of(name.begin(), name.end(), [](char c) {
+                return static_cast<unsigned char>(c) > 0x7E;
+            });
+            refusals.push_back({path, why + ": rename it to " + (outsideAscii ? "an ASCII name" : "a name") +
+                                          " such as \"" + offer() + "\""});
             continue;
         }
         if (const auto [first, inserted] = firstOfLowerName.emplace(LowerAscii(name), name); !inserted) {
-            refusals.push_back({path, "Windows takes it for " + Joined(at, first->second) + ": it ignores case"});
+            refusals.push_back({path, "Windows takes it for " + Joined(at, first->second) +
+                                          ": it ignores case: rename it to a name of its own such as \"" + offer() +
+                                          "\""});
             continue;
         }
         if (IsFolder(entry))
@@ -157,28 +157,6 @@ bool NaturalLess(std::string_view a, std::string_view b)
 {
     const int order = NaturalCompare(a, b);
     return order != 0 ? order < 0 : a < b;
-}
-
-std::string NameProblem(std::string_view name)
-{
-    for (const char c : name) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte > 0x7E)
-            return "the name holds characters outside printable ASCII, which the manifest cannot carry";
-    }
-    for (const char c : name) {
-        if (c == '"')
-            return "the name holds a double quote, which would end the manifest's quoted path";
-        if (c == '\\')
-            return "the name holds a backslash, which the manifest reads as a folder separator";
-        if (std::string_view("<>:|?*").find(c) != std::string_view::npos)
-            return std::string("the name holds \"") + c + "\", which Windows does not allow in a file name";
-    }
-    if (!name.empty() && (name.back() == '.' || name.back() == ' '))
-        return "the name ends in a dot or a space, which Windows drops";
-    if (IsDeviceName(name))
-        return "the name is a device's name on Windows";
-    return {};
 }
 
 GuideFolder ReadGuideFolder(const fs::path& folder)

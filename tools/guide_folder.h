@@ -35,6 +35,3 @@ GuideFolder ReadGuideFolder(const std::filesystem::path& folder);
 // ("mag9.jpg" before "mag10.jpg"), every other byte by its value; names that tie are ordered by their bytes, so the
 // order never depends on the machine.
 bool NaturalLess(std::string_view a, std::string_view b);
-
-// Why the manifest, the resource compiler or Windows cannot take a file or folder name; empty when they can.
-std::string NameProblem(std::string_view name);

@@ -2,8 +2,9 @@
 # script/manifest as an author runs it, on copies of the author's edition in tests/authors_edition/guide:
 #     tests/authors_edition/manifest_command_test.py     (TAVELOR_HOST_TOOLS: where the command builds its tool)
 # --check names the changes and writes nothing; a run writes expected-files.txt byte for byte and a second finds
-# nothing to do; refused files and the build's faults are each named with their path, and nothing is written. The
-# stand-in guide's manifest agrees with payload/.
+# nothing to do; every run names the "_" file the program carries but does not install; refused files and the build's
+# faults are each named with their path, and nothing is written. The manifest in payload/ agrees with its folder,
+# whichever guide it holds.
 import shutil
 import subprocess
 import sys
@@ -16,6 +17,10 @@ ROOT = HERE.parent.parent
 COMMAND = ROOT / "script" / "manifest"
 # What the command says the edition adds, drops and renames (the native tests read the same file).
 CHANGES = (HERE / "expected-changes.txt").read_text().splitlines()
+
+
+def embedded_only(path):
+    return f"warning: {path}: embedded in the program, readable by anyone who has it, not installed"
 
 
 def manifest(*arguments, cwd=None):
@@ -37,7 +42,7 @@ class ManifestCommand(unittest.TestCase):
         self.assertEqual(run.returncode, 1, run.stderr)
         self.assertEqual(run.stdout.splitlines()[:-1], CHANGES)
         self.assertIn("files.txt is not what the folder needs (5 added, 1 dropped, 1 renamed)", run.stdout)
-        self.assertEqual(run.stderr, "")
+        self.assertEqual(run.stderr.splitlines(), [embedded_only(f"{self.guide}/_notes.htm")])
         self.assertEqual((self.guide / "files.txt").read_bytes(), self.before)
 
     def test_a_run_writes_the_expected_manifest_and_a_second_finds_it_agrees(self):
@@ -48,11 +53,13 @@ class ManifestCommand(unittest.TestCase):
         self.assertEqual((self.guide / "files.txt").read_bytes(), (HERE / "expected-files.txt").read_bytes())
         self.assertEqual(sorted(p.name for p in self.guide.iterdir() if p.name.startswith("files.txt")),
                          ["files.txt"], "a staged manifest was left behind")
+        self.assertEqual(run.stderr.splitlines(), [embedded_only(f"{self.guide}/_notes.htm")])
         for arguments in ([str(self.guide)], ["--check", str(self.guide)]):
             again = manifest(*arguments)
             self.assertEqual(again.returncode, 0, again.stderr)
             self.assertEqual(again.stdout, f"manifest: {self.guide}/files.txt agrees with the folder: "
                                            "11 lines, 9 files installed\n")
+            self.assertEqual(again.stderr.splitlines(), [embedded_only(f"{self.guide}/_notes.htm")])
 
     def test_refusals_and_the_builds_faults_are_all_named_and_nothing_is_written(self):
         (self.guide / "maps" / "deeper").mkdir()
@@ -65,21 +72,29 @@ class ManifestCommand(unittest.TestCase):
         self.assertEqual(run.returncode, 1)
         g = str(self.guide)
         self.assertEqual(run.stderr.splitlines(), [
+            embedded_only(f"{g}/_notes.htm"),
             f"refused: {g}/maps/deeper/world.jpg: two folder levels deep: the manifest carries files at the top "
             "level and one subfolder down",
             f"refused: {g}/maps/say \"cheese\".jpg: the name holds a double quote, which would end the manifest's "
-            "quoted path",
+            "quoted path: rename it to a name such as \"say_cheese.jpg\"",
             f"fault: {g}/harbour/fake.gif: not a GIF picture",
             f"fault: {g}/maps/index.htm:8: link \"world.gif\" leads to no installed file",
             "manifest: nothing written: 2 refused, 2 faults",
         ])
         self.assertEqual((self.guide / "files.txt").read_bytes(), self.before)
 
-    def test_the_stand_in_guides_manifest_agrees_with_its_folder(self):
+    def test_the_manifest_in_payload_agrees_with_its_folder(self):
+        # The figures come from payload/files.txt itself: a line a file, the manifest's own and the "_" files not
+        # installed.
+        lines = (ROOT / "payload" / "files.txt").read_bytes().decode("ascii").split("\r\n")[:-1]
+        paths = [line.split(' RCDATA "', 1)[1][:-1].replace("\\", "/") for line in lines]
+        embedded_only_paths = [path for path in paths[1:] if path.rsplit("/", 1)[-1].startswith("_")]
         run = manifest("--check", cwd=self.scratch)
         self.assertEqual(run.returncode, 0, run.stdout + run.stderr)
         self.assertEqual(run.stdout, "manifest: payload/files.txt agrees with the folder: "
-                                     "551 lines, 549 files installed\n")
+                                     f"{len(lines)} lines, {len(lines) - 1 - len(embedded_only_paths)} files "
+                                     "installed\n")
+        self.assertEqual(run.stderr.splitlines(), [embedded_only(f"payload/{path}") for path in embedded_only_paths])
 
 
 if __name__ == "__main__":

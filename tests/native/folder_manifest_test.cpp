@@ -1,17 +1,18 @@
 // The manifest made from an author's folder (tools/guide_folder, tools/manifest_make): the order, the item names
-// kept and made, what it refuses, and the stand-in guide's and an author's edition's manifests byte for byte.
+// kept and made, what it refuses, and the manifests of the guide in payload/ and of an author's edition byte for
+// byte.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "installer/manifest.h"
+#include "tests/native/guide_fixture.h"
 #include "tools/guide_folder.h"
 #include "tools/manifest_make.h"
 
@@ -19,33 +20,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadWhole(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteWhole(const fs::path& path, const std::string& data)
-{
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << data;
-}
-
 std::string JoinLines(const std::vector<std::string>& lines)
 {
     std::string text;
     for (const std::string& line : lines)
         text += line + "\r\n";
     return text;
-}
-
-// A fresh folder of the test's own under the test run's temporary folder.
-fs::path FreshFolder(const std::string& name)
-{
-    const fs::path folder = fs::path(testing::TempDir()) / ("folder_manifest_" + name);
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    return folder;
 }
 
 std::vector<std::string> ManifestPaths(const std::vector<GuideFile>& files)
@@ -56,41 +36,16 @@ std::vector<std::string> ManifestPaths(const std::vector<GuideFile>& files)
     return paths;
 }
 
-// The stand-in guide --------------------------------------------------------------------------------------------
+// The guide in payload/, whichever it is --------------------------------------------------------------------------
 
-TEST(StandInManifest, RegeneratedFromItsFolderIsTheCommittedFileByteForByte)
+// script/manifest wrote it, so the folder gives it again.
+TEST(PayloadManifest, RegeneratedFromItsFolderIsTheCommittedFileByteForByte)
 {
     const std::string committed = ReadWhole(fs::path(PAYLOAD_DIR) / "files.txt");
     const GuideFolder guide = ReadGuideFolder(PAYLOAD_DIR);
     EXPECT_TRUE(guide.refusals.empty());
     EXPECT_EQ(MakeManifest(guide.files, committed), committed);
     EXPECT_TRUE(CompareManifests(committed, committed).empty());
-}
-
-// The order comes from the folder, not from the manifest before it: its lines shuffled give the same bytes.
-TEST(StandInManifest, OrderIsTheFoldersWhateverTheOrderOfTheManifestBefore)
-{
-    const std::string committed = ReadWhole(fs::path(PAYLOAD_DIR) / "files.txt");
-    std::vector<std::string> lines = SplitManifestLines(committed);
-    std::shuffle(lines.begin(), lines.end(), std::mt19937(20));
-    ASSERT_NE(JoinLines(lines), committed);
-    EXPECT_EQ(MakeManifest(ReadGuideFolder(PAYLOAD_DIR).files, JoinLines(lines)), committed);
-}
-
-// Without the manifest before it every name is made; only the one shipped name that the rule does not give differs,
-// which is why names are kept.
-TEST(StandInManifest, WithoutTheManifestBeforeOnlyTheNameTheRuleDoesNotGiveDiffers)
-{
-    const std::vector<std::string> committed = SplitManifestLines(ReadWhole(fs::path(PAYLOAD_DIR) / "files.txt"));
-    const std::vector<std::string> made = SplitManifestLines(MakeManifest(ReadGuideFolder(PAYLOAD_DIR).files, ""));
-    ASSERT_EQ(made.size(), committed.size());
-    std::vector<std::string> differing;
-    for (std::size_t i = 0; i < made.size(); ++i) {
-        if (made[i] != committed[i])
-            differing.push_back(committed[i] + " / " + made[i]);
-    }
-    EXPECT_EQ(differing, std::vector<std::string>{
-                             "ATTACK_EVENTS1 RCDATA \"attack\\event1.gif\" / ATTACK_EVENT1 RCDATA \"attack\\event1.gif\""});
 }
 
 // An author's new edition (tests/authors_edition) ---------------------------------------------------------------
@@ -126,6 +81,21 @@ TEST(NaturalOrder, NumbersAsNumbersLettersWithoutCaseTiesByBytes)
         EXPECT_FALSE(NaturalLess(second, first)) << first << " before " << second;
     }
     EXPECT_FALSE(NaturalLess("same.htm", "same.htm"));
+}
+
+// The order comes from the folder, not from the manifest before it: its lines shuffled give the same bytes.
+TEST(NaturalOrder, TheManifestsOrderIsTheFoldersWhateverTheOrderOfTheManifestBefore)
+{
+    const fs::path folder = FreshFolder("shuffled_before");
+    for (const char* name : {"index.htm", "about.htm", "_x.htm", "a/z.gif", "sub/b10.gif", "sub/b9.gif", "sub/B1.gif",
+                             "story2/index.htm", "story10/index.htm", "story9/map1.jpg", "story9/map01b.jpg"})
+        WriteWhole(folder / name, "x");
+    const std::vector<GuideFile> files = ReadGuideFolder(folder).files;
+    const std::string made = MakeManifest(files, "");
+    std::vector<std::string> lines = SplitManifestLines(made);
+    std::shuffle(lines.begin(), lines.end(), std::mt19937(20));
+    ASSERT_NE(JoinLines(lines), made);
+    EXPECT_EQ(MakeManifest(files, JoinLines(lines)), made);
 }
 
 TEST(NaturalOrder, TheFoldersOrderDoesNotDependOnTheOrderFilesWereMade)
@@ -213,32 +183,39 @@ TEST(ManifestChanges, ItemRenamedWhenTheSameFileTakesAnotherName)
 
 // Refusals ------------------------------------------------------------------------------------------------------
 
-// A sound guide with one thing added that the manifest cannot carry: exactly that one is refused, named by its path.
-TEST(Refusals, EachNamesTheFileAndWhy)
+// A sound guide with one thing added that the manifest cannot carry: exactly that one is refused, named by its path,
+// and a refused name ends with a name to use instead.
+TEST(Refusals, EachNamesTheFileWhyAndWhatToDo)
 {
     struct Case {
         std::string added;  // a file, or a folder when it ends in '/'
         std::string refused;
         std::string why;  // a part of the reason
+        std::string todo;  // how the reason ends
     };
+    const std::string ascii = ": rename it to an ASCII name such as ";
+    const std::string other = ": rename it to a name such as ";
     const std::vector<Case> cases{
-        {"sub/deeper/x.gif", "sub/deeper/x.gif", "two folder levels deep"},
-        {"sub/deeper/", "sub/deeper", "two levels deep, and empty"},
-        {"empty/", "empty", "an empty folder"},
-        {"caf\xC3\xA9.htm", "caf\xC3\xA9.htm", "outside printable ASCII"},
-        {"sub/tab\there.gif", "sub/tab\there.gif", "outside printable ASCII"},
-        {"say\"hi\".htm", "say\"hi\".htm", "double quote"},
-        {"sub/back\\slash.gif", "sub/back\\slash.gif", "backslash"},
-        {"time 12:30.htm", "time 12:30.htm", "\":\", which Windows does not allow"},
-        {"what?.htm", "what?.htm", "\"?\", which Windows does not allow"},
-        {"sub/star*.gif", "sub/star*.gif", "\"*\""},
-        {"trailing.", "trailing.", "ends in a dot or a space"},
-        {"sub/trailing ", "sub/trailing ", "ends in a dot or a space"},
-        {"con.htm", "con.htm", "device's name"},
-        {"sub/LPT1.gif", "sub/LPT1.gif", "device's name"},
-        {"caf\xC3\xA9/x.gif", "caf\xC3\xA9", "outside printable ASCII"},
-        {"SUB/x.gif", "sub", "Windows takes it for SUB"},
-        {"sub/A.GIF", "sub/a.gif", "Windows takes it for sub/A.GIF"},
+        {"sub/deeper/x.gif", "sub/deeper/x.gif", "two folder levels deep", "one subfolder down"},
+        {"sub/deeper/", "sub/deeper", "two levels deep, and empty", "only folders of files"},
+        {"empty/", "empty", "an empty folder", "the folders of its files"},
+        {"caf\xC3\xA9.htm", "caf\xC3\xA9.htm", "outside printable ASCII", ascii + "\"cafe.htm\""},
+        {"\xE5\x9C\xB0\xE5\x9B\xB3.jpg", "\xE5\x9C\xB0\xE5\x9B\xB3.jpg", "outside printable ASCII",
+         ascii + "\"picture.jpg\""},
+        {"sub/tab\there.gif", "sub/tab\there.gif", "outside printable ASCII", other + "\"tab_here.gif\""},
+        {"say\"hi\".htm", "say\"hi\".htm", "double quote", other + "\"say_hi.htm\""},
+        {"sub/back\\slash.gif", "sub/back\\slash.gif", "backslash", other + "\"back_slash.gif\""},
+        {"time 12:30.htm", "time 12:30.htm", "\":\", which Windows does not allow", other + "\"time 12_30.htm\""},
+        {"what?.htm", "what?.htm", "\"?\", which Windows does not allow", other + "\"what.htm\""},
+        {"sub/star*.gif", "sub/star*.gif", "\"*\"", other + "\"star.gif\""},
+        {"trailing.", "trailing.", "ends in a dot or a space", other + "\"trailing\""},
+        {"sub/trailing ", "sub/trailing ", "ends in a dot or a space", other + "\"trailing\""},
+        {"con.htm", "con.htm", "device's name", other + "\"con_.htm\""},
+        {"sub/LPT1.gif", "sub/LPT1.gif", "device's name", other + "\"LPT1_.gif\""},
+        {"caf\xC3\xA9/x.gif", "caf\xC3\xA9", "outside printable ASCII", ascii + "\"cafe\""},
+        {"SUB/x.gif", "sub", "Windows takes it for SUB", ": rename it to a name of its own such as \"sub-2\""},
+        {"sub/A.GIF", "sub/a.gif", "Windows takes it for sub/A.GIF", ": rename it to a name of its own such as "
+                                                                      "\"a-2.gif\""},
     };
     for (const Case& c : cases) {
         const fs::path folder = FreshFolder("refusal");
@@ -253,8 +230,56 @@ TEST(Refusals, EachNamesTheFileAndWhy)
         EXPECT_EQ(guide.refusals[0].path, c.refused) << c.added;
         EXPECT_NE(guide.refusals[0].reason.find(c.why), std::string::npos)
             << c.added << ": " << guide.refusals[0].reason;
+        EXPECT_TRUE(guide.refusals[0].reason.ends_with(c.todo)) << c.added << ": " << guide.refusals[0].reason;
         for (const GuideFile& file : guide.files)
             EXPECT_NE(file.GuidePath(), c.refused) << "a refused file is still listed";
+    }
+}
+
+// Two names a folder refuses are offered two names, neither taken by a file already there.
+TEST(Refusals, TheNamesOfferedInOneFolderAreAllFree)
+{
+    const fs::path folder = FreshFolder("offered");
+    for (const char* name : {"index.htm", "picture.jpg", "\xE5\x9C\xB0.jpg", "\xE5\x9B\xB3.jpg"})
+        WriteWhole(folder / name, "x");
+    std::vector<std::string> reasons;
+    for (const Refusal& refusal : ReadGuideFolder(folder).refusals)
+        reasons.push_back(refusal.reason.substr(refusal.reason.rfind(": ") + 2));
+    EXPECT_EQ(reasons, (std::vector<std::string>{"rename it to an ASCII name such as \"picture-2.jpg\"",
+                                                 "rename it to an ASCII name such as \"picture-3.jpg\""}));
+}
+
+// A link is refused by its own name and never followed: what it leads to, inside the guide or out, is not listed.
+TEST(Refusals, ASymbolicLinkIsRefusedByNameAndNeverFollowed)
+{
+    struct Case {
+        const char* what;
+        std::string link;    // where the link stands in the guide
+        std::string target;  // what it leads to: "outside/..." in a folder beside the guide, else in the guide
+    };
+    const std::vector<Case> cases{
+        {"a picture outside the guide", "sub/b.gif", "outside/secret.gif"},
+        {"a folder outside the guide", "more", "outside"},
+        {"a page of the guide", "about.htm", "index.htm"},
+        {"a folder of the guide", "sub2", "sub"},
+        {"nothing", "sub/gone.gif", "outside/no-such.gif"},
+    };
+    const std::string why = "a symbolic link, which the guide does not follow: put the file or folder it leads to in "
+                            "its place";
+    for (const Case& c : cases) {
+        const fs::path root = FreshFolder("link");
+        const fs::path folder = root / "guide";
+        WriteWhole(folder / "index.htm", "x");
+        WriteWhole(folder / "sub" / "a.gif", "x");
+        WriteWhole(root / "outside" / "secret.gif", "x");
+        const fs::path target = c.target.starts_with("outside") ? root / c.target : folder / c.target;
+        fs::create_symlink(target, folder / c.link);
+
+        const GuideFolder guide = ReadGuideFolder(folder);
+        ASSERT_EQ(guide.refusals.size(), 1u) << c.what;
+        EXPECT_EQ(guide.refusals[0].path, c.link) << c.what;
+        EXPECT_EQ(guide.refusals[0].reason, why) << c.what;
+        EXPECT_EQ(ManifestPaths(guide.files), (std::vector<std::string>{"index.htm", "sub\\a.gif"})) << c.what;
     }
 }
 

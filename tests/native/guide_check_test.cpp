@@ -1,4 +1,5 @@
-// The build's check of the guide: links between installed pages and files, and each file's kind, for any guide.
+// The build's check of the guide: links between installed pages and files as a browser on Windows follows them,
+// each file's kind, and each page's bytes, for any guide.
 #include "tools/guide_check.h"
 
 #include <gtest/gtest.h>
@@ -9,17 +10,10 @@
 #include "installer/setup_run.h"
 #include "platform/fake/fake_platform.h"
 #include "state/install_state.h"
+#include "tests/native/guide_fixture.h"
+#include "tools/page_encoding.h"
 
 namespace {
-
-const std::string kJpeg("\xFF\xD8\xFF\xE0....", 8);
-const std::string kGif = "GIF89a....";
-
-std::string Page(const std::string& body)
-{
-    return "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=Shift_JIS\"></head>\n" + body +
-           "\n</html>\n";
-}
 
 // A guide in memory: guide path -> bytes.
 struct Guide {
@@ -50,10 +44,11 @@ std::vector<std::string> Described(const std::vector<GuideProblem>& problems)
 TEST(GuideCheck, AGuideThatHoldsTogetherHasNoProblems)
 {
     Guide guide{{
-        {"index.htm", Page("<a href=\"story05/index.htm\">5</a> <a href=\"http://example.com/\">out</a>")},
-        {"story05/index.htm", Page("<img src=\"map01.gif\"> <a href=\"../index.htm#top\">up</a> <a href=\"#a\">a</a>")},
-        {"story05/map01.gif", kGif},
-        {"story05/story01.jpg", kJpeg},
+        {"index.htm", ShiftJisPage("<a href=\"story05/index.htm\">5</a> <a href=\"http://example.com/\">out</a>")},
+        {"story05/index.htm",
+         ShiftJisPage("<img src=\"map01.gif\"> <a href=\"../index.htm#top\">up</a> <a href=\"#a\">a</a>")},
+        {"story05/map01.gif", kGifBytes},
+        {"story05/story01.jpg", kJpegBytes},
     }};
     EXPECT_EQ(Described(guide.Check()), std::vector<std::string>{});
 }
@@ -61,9 +56,10 @@ TEST(GuideCheck, AGuideThatHoldsTogetherHasNoProblems)
 TEST(GuideCheck, NamesThePageTheLineAndTheLinkOfEveryDeadLink)
 {
     Guide guide{{
-        {"index.htm", Page("<a href=\"story05/index.htm\">5</a>\n<a href=\"story06/index.htm\">6</a>")},
-        {"story05/index.htm", Page("<p>\n<img src=\"map01.gif\">\n<img src=\"map02.gif\">\n<a href=\"../../x.htm\">")},
-        {"story05/map01.gif", kGif},
+        {"index.htm", ShiftJisPage("<a href=\"story05/index.htm\">5</a>\n<a href=\"story06/index.htm\">6</a>")},
+        {"story05/index.htm",
+         ShiftJisPage("<p>\n<img src=\"map01.gif\">\n<img src=\"map02.gif\">\n<a href=\"../../x.htm\">")},
+        {"story05/map01.gif", kGifBytes},
     }};
     EXPECT_EQ(Described(guide.Check()), (std::vector<std::string>{
         "index.htm:3: link \"story06/index.htm\" leads to no installed file",
@@ -80,9 +76,10 @@ TEST(GuideCheck, AFileThatIsNotInstalledIsNoTarget)
     const std::vector<std::string> installed = InstalledGuidePaths(manifest);
     EXPECT_EQ(installed, (std::vector<std::string>{"index.htm", "magic/mag1.gif"}));
     const std::map<std::string, std::string> files{
-        {"index.htm", Page("<a href=\"_index.htm\">x</a><a href=\"files.txt\">y</a><img src=\"magic/mag1.gif\">")},
-        {"magic/mag1.gif", kGif},
-        {"_index.htm", Page("")},
+        {"index.htm",
+         ShiftJisPage("<a href=\"_index.htm\">x</a><a href=\"files.txt\">y</a><img src=\"magic/mag1.gif\">")},
+        {"magic/mag1.gif", kGifBytes},
+        {"_index.htm", ShiftJisPage("")},
     };
     const auto problems = CheckGuide(installed, [&](const std::string& path) -> std::optional<std::string> {
         return files.at(path);
@@ -91,6 +88,17 @@ TEST(GuideCheck, AFileThatIsNotInstalledIsNoTarget)
         "index.htm:2: link \"_index.htm\" leads to no installed file",
         "index.htm:2: link \"files.txt\" leads to no installed file",
     }));
+}
+
+TEST(GuideCheck, TheFilesEmbeddedButNotInstalledAreThoseWhoseNamesBeginWithAnUnderscore)
+{
+    const std::string manifest = "FILES RCDATA \"files.txt\"\r\nINDEX RCDATA \"index.htm\"\r\n"
+                                 "_INDEX RCDATA \"_index.htm\"\r\nSUB_DRAFT RCDATA \"sub\\_draft.htm\"\r\n"
+                                 "_DIR_X RCDATA \"_dir\\x.htm\"\r\n\r\n";
+    EXPECT_EQ(EmbeddedOnlyGuidePaths(manifest), (std::vector<std::string>{"_index.htm", "sub/_draft.htm"}));
+    EXPECT_EQ(InstalledGuidePaths(manifest), (std::vector<std::string>{"index.htm", "_dir/x.htm"}));
+    EXPECT_EQ(DescribeEmbeddedOnly("payload/_index.htm"),
+              "warning: payload/_index.htm: embedded in the program, readable by anyone who has it, not installed");
 }
 
 // The guide paths a setup run wrote, in the order it wrote them, read from the fakes' journal.
@@ -129,13 +137,13 @@ TEST(GuideCheck, ChecksWhatASetupRunInstalls)
 TEST(GuideCheck, NamesEveryFileThatIsNotWhatItsExtensionSays)
 {
     Guide guide{{
-        {"a/gif-as-jpeg.jpg", kGif},
-        {"a/jpeg-as-gif.gif", kJpeg},
+        {"a/gif-as-jpeg.jpg", kGifBytes},
+        {"a/jpeg-as-gif.gif", kJpegBytes},
         {"a/empty.gif", ""},
         {"a/text.htm", "plain text"},
         {"a/utf8.htm", "<html><meta charset=\"utf-8\">"},
         {"a/notes.txt", "text"},
-        {"a/ok.jpeg", kJpeg},
+        {"a/ok.jpeg", kJpegBytes},
     }};
     EXPECT_EQ(Described(guide.Check()), (std::vector<std::string>{
         "a/empty.gif: empty file",
@@ -145,6 +153,84 @@ TEST(GuideCheck, NamesEveryFileThatIsNotWhatItsExtensionSays)
         "a/text.htm: not an HTML page",
         "a/utf8.htm: page does not declare charset=Shift_JIS",
     }));
+}
+
+// Windows, its browsers and the program ignore the case of an extension; the first bytes still have to agree.
+TEST(GuideCheck, KnowsEachKindByItsExtensionInAnyCaseAndByItsFirstBytes)
+{
+    Guide guide{{
+        {"index.htm", ShiftJisPage("<img src=\"a/UPPER.JPG\"> <img src=\"a/Mixed.Gif\"> <a href=\"a/PAGE.HTM\">p</a>")},
+        {"a/UPPER.JPG", kJpegBytes},
+        {"a/Mixed.Gif", kGifBytes},
+        {"a/PAGE.HTM", ShiftJisPage("<a href=\"../index.htm\">up</a>")},
+        {"a/Long.JPEG", kJpegBytes},
+        {"a/Other.Html", ShiftJisPage("")},
+        {"a/GifAsJpeg.JPG", kGifBytes},
+        {"a/JpegAsGif.GIF", kJpegBytes},
+        {"a/Text.HTM", "plain text"},
+        {"a/dead.HTM", ShiftJisPage("<img src=\"gone.jpg\">")},
+    }};
+    EXPECT_EQ(Described(guide.Check()), (std::vector<std::string>{
+        "a/GifAsJpeg.JPG: not a JPEG picture",
+        "a/JpegAsGif.GIF: not a GIF picture",
+        "a/Text.HTM: not an HTML page",
+        "a/dead.HTM:2: link \"gone.jpg\" leads to no installed file",
+    }));
+}
+
+// "地図を見る" in UTF-8: every byte of it is Shift-JIS too, so only reading it as UTF-8 tells the mistake.
+const std::string kUtf8AlsoShiftJis = "\xE5\x9C\xB0\xE5\x9B\xB3\xE3\x82\x92\xE8\xA6\x8B\xE3\x82\x8B";
+
+TEST(GuideCheck, APageIsTheShiftJisItDeclaresFromFirstByteToLast)
+{
+    const std::string saveAsShiftJis = ": the page reads as UTF-8, not as the Shift_JIS it declares: save it in "
+                                       "Shift-JIS (code page 932)";
+    const std::string notShiftJis = " not Shift-JIS (code page 932), which the page declares: save it in Shift-JIS";
+    struct Case {
+        const char* what;
+        std::string page;
+        std::string fault;  // empty for none
+    };
+    // ShiftJisPage() puts the body on line 2.
+    const std::vector<Case> cases{
+        {"Shift-JIS text", ShiftJisPage("\x92\x6E\x90\x7D\x82\xF0\x8C\xA9\x82\xE9"), ""},
+        {"half-width katakana", ShiftJisPage("\xB1\xB2\xB3"), ""},
+        {"only ASCII", ShiftJisPage("map"), ""},
+        {"a user-defined character", ShiftJisPage("\xF0\x40"), ""},
+        {"UTF-8 whose bytes are Shift-JIS too", ShiftJisPage("line\n" + kUtf8AlsoShiftJis), "p.htm:3" + saveAsShiftJis},
+        {"UTF-8 that is no Shift-JIS", ShiftJisPage("\xE6\x97\xA5\xE6\x9C\xAC"), "p.htm:2" + saveAsShiftJis},
+        {"a UTF-8 byte order mark", "\xEF\xBB\xBF" + ShiftJisPage(""), "p.htm:1" + saveAsShiftJis},
+        {"a byte no character starts with", ShiftJisPage("a\nb\x80"), "p.htm:3: byte 0x80 is" + notShiftJis},
+        {"0xA0", ShiftJisPage("\xA0"), "p.htm:2: byte 0xA0 is" + notShiftJis},
+        {"0xFD", ShiftJisPage("\x82\xA0\xFD"), "p.htm:2: byte 0xFD is" + notShiftJis},
+        {"a pair that is no character", ShiftJisPage("\x82\xA0\n\x85\x40"),
+         "p.htm:3: bytes 0x85 0x40 are" + notShiftJis},
+        {"a lead byte before a line break", ShiftJisPage("\x82\n"), "p.htm:2: bytes 0x82 0x0A are" + notShiftJis},
+        {"a lead byte at the very end", ShiftJisPage("") + "\x82", "p.htm:4: byte 0x82 is" + notShiftJis},
+    };
+    for (const Case& c : cases) {
+        Guide guide{{{"p.htm", c.page}}};
+        EXPECT_EQ(Described(guide.Check()), c.fault.empty() ? std::vector<std::string>{}
+                                                            : std::vector<std::string>{c.fault})
+            << c.what;
+    }
+    EXPECT_EQ(FirstNonShiftJisByte(kUtf8AlsoShiftJis), std::string_view::npos);
+}
+
+TEST(PageEncoding, TellsWellFormedUtf8FromBytesThatOnlyLookLikeIt)
+{
+    const struct { const char* what; std::string text; std::size_t firstOutsideAscii; } cases[] = {
+        {"ASCII", "abc", std::string_view::npos},
+        {"two bytes", "ab\xC3\xA9", 2},
+        {"four bytes", "\xF0\x9F\x97\xBA", 0},
+        {"an overlong form", "a\xC0\xAF", std::string_view::npos},
+        {"a surrogate", "a\xED\xA0\x80", std::string_view::npos},
+        {"past U+10FFFF", "a\xF4\x90\x80\x80", std::string_view::npos},
+        {"cut off", "a\xE3\x81", std::string_view::npos},
+        {"Shift-JIS", "\x92\x6E\x90\x7D", std::string_view::npos},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FirstUtf8NonAsciiByte(c.text), c.firstOutsideAscii) << c.what;
 }
 
 TEST(GuideCheck, AFileThatCannotBeReadIsNamed)
@@ -187,6 +273,35 @@ TEST(GuideLinks, TellLinksThatLeaveTheGuide)
         EXPECT_EQ(StaysInGuide(c.link), c.inside) << c.link;
 }
 
+// As a browser reads a file: address on Windows: escapes decoded, the case of neither link nor file counting,
+// fragment and query aside, spaces around the address and line breaks in it dropped.
+TEST(GuideCheck, LinksReachFilesAsABrowserOnWindowsFollowsThem)
+{
+    Guide guide{{
+        {"index.htm", ShiftJisPage("<img src=\"pics/old%20castle.jpg\">\n<img src=\"Pics/Old%20Castle.JPG#x\">\n"
+                           "<a href=\"SUB/INDEX.HTM?from=top\">s</a>\n<a href=\" sub/index.htm \">s</a>\n"
+                           "<a href=\"sub/\nindex.htm\">s</a>\n<a href=\"sub%5Cindex.htm\">s</a>\n"
+                           "<img src=\"pics/old castle.jpg\">\n<img src=\"pics/old%2520castle.jpg\">\n"
+                           "<img src=\"pics/oldcastle.jpg\">")},
+        {"pics/old castle.jpg", kJpegBytes},
+        {"sub/index.htm", ShiftJisPage("<a href=\"..\\Index.Htm\">up</a>")},
+    }};
+    EXPECT_EQ(Described(guide.Check()), (std::vector<std::string>{
+        "index.htm:10: link \"pics/old%2520castle.jpg\" leads to no installed file",
+        "index.htm:11: link \"pics/oldcastle.jpg\" leads to no installed file",
+    }));
+}
+
+TEST(GuideLinks, AsABrowserReadsTheAttribute)
+{
+    const struct { const char* value; const char* address; } cases[] = {
+        {"a.htm", "a.htm"},     {"  a.htm\t", "a.htm"}, {"a\n.htm", "a.htm"},
+        {"a\r\n.htm", "a.htm"}, {" a b.htm ", "a b.htm"}, {" \t ", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(AsBrowserReadsIt(c.value), c.address) << c.value;
+}
+
 TEST(GuideLinks, ResolveRelativeToThePagesFolder)
 {
     const struct { const char* folder; const char* link; std::optional<std::string> path; } cases[] = {
@@ -201,6 +316,17 @@ TEST(GuideLinks, ResolveRelativeToThePagesFolder)
         {"story01", "/index.htm", std::nullopt},
         {"story01", "a//b.htm", std::nullopt},
         {"story01", "sub/", std::nullopt},
+        {"pics", "old%20castle.jpg", "pics/old castle.jpg"},
+        {"", "a%2Fb.htm", "a/b.htm"},
+        {"", "a%2fb.htm", "a/b.htm"},
+        {"", "100%.htm", "100%.htm"},
+        {"", "%zz.htm", "%zz.htm"},
+        {"", "a%2.htm", "a%2.htm"},
+        {"", "sub\\page.htm", "sub/page.htm"},
+        {"sub", "..%5Cindex.htm", "index.htm"},
+        {"", "%2e%2e/index.htm", std::nullopt},
+        {"", "a%23b.htm#c", "a#b.htm"},
+        {"", "Sub/Page.HTM", "Sub/Page.HTM"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ResolveLink(c.folder, c.link), c.path) << c.folder << " + " << c.link;

@@ -1,125 +1,104 @@
-// The stand-in guide in payload/: its own figures (549 installed files, every section reached from the start page),
-// which another guide need not share; the rules every guide must keep are the build's (tools/guide_check).
+// The stand-in guide's own figures (stand-in-guide/make_guide.py): 549 installed files in 551 lines, every section
+// reached from the start page, the one shipped item name that the naming rule does not give. Another guide need not
+// share them, so each test first makes sure that payload/ holds the stand-in guide, and is skipped, saying so, when
+// it does not; what every guide must keep is payload_guide_test.cpp's.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <optional>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
 #include <set>
 #include <string>
-#include <string_view>
 #include <vector>
 
+#include "installer/manifest.h"
+#include "tests/native/guide_fixture.h"
 #include "tools/guide_check.h"
+#include "tools/guide_folder.h"
+#include "tools/manifest_make.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadWhole(const std::string& path) {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) return {};
-    std::string data(static_cast<std::size_t>(in.tellg()), '\0');
-    in.seekg(0);
-    in.read(data.data(), static_cast<std::streamsize>(data.size()));
-    return in ? data : std::string();
+// The stand-in guide is known by its manifest, which names every file: the 64-bit FNV-1a hash of files.txt as
+// committed. A new stand-in guide with other files has another; its figures below change with it.
+constexpr std::uint64_t kStandInManifest = 0x935d6d33b8e78614;
+
+std::uint64_t Fingerprint(const std::string& bytes)
+{
+    std::uint64_t hash = 0xcbf29ce484222325;
+    for (const char c : bytes)
+        hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001b3;
+    return hash;
 }
 
-struct GuideFile {
-    std::string item;
-    std::string path;  // inside the guide, with '/' between folder and file
-};
-
-// `NAME RCDATA "file"` or `NAME RCDATA "folder\file"`; parsed here on its own so that this test
-// does not lean on the installer's parser, which it is meant to back up.
-std::optional<GuideFile> ParseManifestLine(std::string_view line) {
-    const std::string_view middle = " RCDATA \"";
-    const auto space = line.find(' ');
-    if (space == std::string_view::npos || line.substr(space, middle.size()) != middle || line.back() != '"')
-        return std::nullopt;
-    GuideFile file{std::string(line.substr(0, space)), std::string(line.substr(space + middle.size()))};
-    file.path.pop_back();
-    const auto slash = file.path.find('\\');
-    if (slash != std::string::npos) file.path[slash] = '/';
-    if (file.item.empty() || file.path.empty() || file.path.find('\\') != std::string::npos) return std::nullopt;
-    return file;
+std::string Hex(std::uint64_t value)
+{
+    char text[19];
+    std::snprintf(text, sizeof text, "%#llx", static_cast<unsigned long long>(value));
+    return text;
 }
 
-// Every line must end in CR LF, the last one too; a line that does not parse is reported as an error.
-std::vector<GuideFile> ReadManifest(const std::string& text, std::vector<std::string>& errors) {
-    std::vector<GuideFile> files;
-    std::size_t at = 0;
-    while (at < text.size()) {
-        const auto end = text.find("\r\n", at);
-        if (end == std::string::npos) {
-            errors.push_back("last line without CR LF: " + text.substr(at));
-            break;
-        }
-        const std::string line = text.substr(at, end - at);
-        if (auto file = ParseManifestLine(line))
-            files.push_back(*file);
-        else
-            errors.push_back("bad line: " + line);
-        at = end + 2;
-    }
-    return files;
-}
-
-std::string FileNameOf(const std::string& path) {
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-std::string FolderOf(const std::string& path) {
+std::string FolderOf(const std::string& path)
+{
     const auto slash = path.rfind('/');
     return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
 
-// A full setup writes every line except the manifest itself and the files whose name starts with "_".
-bool Installed(const GuideFile& file) {
-    return file.item != "FILES" && FileNameOf(file.path).rfind('_', 0) != 0;
-}
-
-class Guide : public ::testing::Test {
+class StandInGuide : public testing::Test {
 protected:
-    void SetUp() override {
-        files_ = ReadManifest(ReadWhole(std::string(PAYLOAD_DIR) + "/files.txt"), manifestErrors_);
-        for (const auto& file : files_)
-            if (Installed(file)) installed_.insert(file.path);
+    void SetUp() override
+    {
+        manifest_ = ReadWhole(fs::path(PAYLOAD_DIR) / "files.txt");
+        if (const std::uint64_t found = Fingerprint(manifest_); found != kStandInManifest)
+            GTEST_SKIP() << "payload/ holds another guide than the stand-in guide (its manifest's fingerprint is "
+                         << Hex(found) << ", the stand-in guide's " << Hex(kStandInManifest)
+                         << "): these are the stand-in guide's own figures";
+        installed_ = InstalledGuidePaths(manifest_);
     }
-    std::string Read(const std::string& path) const { return ReadWhole(std::string(PAYLOAD_DIR) + "/" + path); }
 
-    std::vector<GuideFile> files_;
-    std::vector<std::string> manifestErrors_;
-    std::set<std::string> installed_;
+    std::string manifest_;
+    std::vector<std::string> installed_;
 };
 
-TEST_F(Guide, ManifestReadsAndAFullSetupWrites549Files) {
-    EXPECT_TRUE(manifestErrors_.empty()) << manifestErrors_.front();
-    ASSERT_FALSE(files_.empty());
-    EXPECT_EQ(files_.front().item, "FILES");
+TEST_F(StandInGuide, AFullSetupWrites549FilesOf551Lines)
+{
+    EXPECT_EQ(SplitManifestLines(manifest_).size(), 551u);
     EXPECT_EQ(installed_.size(), 549u);
-    EXPECT_EQ(installed_.count("index.htm"), 1u);
-    EXPECT_EQ(installed_.count("_index.htm"), 0u);
-    EXPECT_EQ(installed_.count("files.txt"), 0u);
+    EXPECT_EQ(EmbeddedOnlyGuidePaths(manifest_), std::vector<std::string>{"_index.htm"});
 }
 
-TEST_F(Guide, StartPageLinksEverySection) {
+TEST_F(StandInGuide, StartPageLinksEverySection)
+{
     std::set<std::string> reached;
-    for (const auto& link : LinkValues(Read("index.htm")))
+    for (const auto& link : LinkValues(ReadWhole(fs::path(PAYLOAD_DIR) / "index.htm")))
         if (StaysInGuide(link.value))
-            if (auto path = ResolveLink("", link.value)) reached.insert(*path);
+            if (auto path = ResolveLink("", link.value))
+                reached.insert(*path);
     std::set<std::string> sections;
     for (const auto& path : installed_)
-        if (!FolderOf(path).empty()) sections.insert(FolderOf(path));
-    for (const auto& section : sections) EXPECT_EQ(reached.count(section + "/index.htm"), 1u) << section;
+        if (!FolderOf(path).empty())
+            sections.insert(FolderOf(path));
+    EXPECT_EQ(sections.size(), 54u);
+    for (const auto& section : sections)
+        EXPECT_EQ(reached.count(section + "/index.htm"), 1u) << section;
 }
 
-TEST_F(Guide, HoldsTogetherByTheBuildsOwnCheck) {
-    const std::vector<std::string> installed(installed_.begin(), installed_.end());
-    std::string list;
-    for (const auto& problem : CheckGuide(installed, [&](const std::string& path) -> std::optional<std::string> {
-             return Read(path);
-         }))
-        list += "\n  " + DescribeGuideProblem(problem);
-    EXPECT_TRUE(list.empty()) << list;
+// Without the manifest before it every name is made; only the one shipped name that the rule does not give differs,
+// which is why names are kept.
+TEST_F(StandInGuide, WithoutTheManifestBeforeOnlyTheNameTheRuleDoesNotGiveDiffers)
+{
+    const std::vector<std::string> committed = SplitManifestLines(manifest_);
+    const std::vector<std::string> made = SplitManifestLines(MakeManifest(ReadGuideFolder(PAYLOAD_DIR).files, ""));
+    ASSERT_EQ(made.size(), committed.size());
+    std::vector<std::string> differing;
+    for (std::size_t i = 0; i < made.size(); ++i) {
+        if (made[i] != committed[i])
+            differing.push_back(committed[i] + " / " + made[i]);
+    }
+    EXPECT_EQ(differing, std::vector<std::string>{
+                             "ATTACK_EVENTS1 RCDATA \"attack\\event1.gif\" / ATTACK_EVENT1 RCDATA \"attack\\event1.gif\""});
 }
 
 }  // namespace

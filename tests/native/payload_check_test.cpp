@@ -1,0 +1,135 @@
+// The build's check of a guide folder (payload_rc): a sound guide with one change an author might make, each
+// refused with every file named and what to do, or built; the resource script is written only for a sound guide.
+#include "tools/payload_check.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/native/guide_fixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kNotesWarning =
+    "warning: _notes.htm: embedded in the program, readable by anyone who has it, not installed";
+const std::string kRunManifest = ": not in files.txt, so the program would not carry it: run script/manifest";
+const std::string kLink = ": a symbolic link, which the guide does not follow: put the file or folder it leads to in "
+                          "its place";
+
+struct Case {
+    const char* what;
+    std::function<void(const fs::path& guide)> change;  // made after the manifest was written
+    int exitCode;
+    std::vector<std::string> said;
+};
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+TEST(PayloadCheck, RefusesWhatTheAuthorMustFixAndBuildsTheRest)
+{
+    const std::vector<Case> cases{
+        {"a sound guide", [](const fs::path&) {}, 0, {kNotesWarning}},
+        {"a picture added without running script/manifest",
+         [](const fs::path& guide) { WriteWhole(guide / "pics" / "c.jpg", kJpegBytes); }, 1,
+         {"pics/c.jpg" + kRunManifest}},
+        {"a page and a picture added, each named",
+         [](const fs::path& guide) {
+             WriteWhole(guide / "sub" / "map.gif", kGifBytes);
+             WriteWhole(guide / "about.htm", ShiftJisPage(""));
+         },
+         1, {"about.htm" + kRunManifest, "sub/map.gif" + kRunManifest}},
+        {"a picture two folder levels deep",
+         [](const fs::path& guide) { WriteWhole(guide / "pics" / "old" / "a.jpg", kJpegBytes); }, 1,
+         {"pics/old/a.jpg: two folder levels deep: the manifest carries files at the top level and one subfolder "
+          "down"}},
+        {"a listed file removed", [](const fs::path& guide) { fs::remove(guide / "pics" / "b.gif"); }, 1,
+         {"files.txt:5: no such file in the payload folder: PICS_B RCDATA \"pics\\b.gif\""}},
+        {"a listed picture made a link to one outside the guide",
+         [](const fs::path& guide) {
+             WriteWhole(guide.parent_path() / "outside.gif", kGifBytes);
+             fs::remove(guide / "pics" / "b.gif");
+             fs::create_symlink(guide.parent_path() / "outside.gif", guide / "pics" / "b.gif");
+         },
+         1, {"pics/b.gif" + kLink}},
+        {"a listed folder made a link",
+         [](const fs::path& guide) {
+             fs::rename(guide / "sub", guide.parent_path() / "sub");
+             fs::create_directory_symlink(guide.parent_path() / "sub", guide / "sub");
+         },
+         1, {"sub" + kLink}},
+        {"a picture named outside ASCII",
+         [](const fs::path& guide) { WriteWhole(guide / "pics" / "\xE5\x9C\xB0\xE5\x9B\xB3.jpg", kJpegBytes); }, 1,
+         {"pics/\xE5\x9C\xB0\xE5\x9B\xB3.jpg: the name holds characters outside printable ASCII, which the manifest "
+          "cannot carry: rename it to an ASCII name such as \"picture.jpg\""}},
+        {"a page saved as UTF-8",
+         [](const fs::path& guide) {
+             WriteWhole(guide / "sub" / "index.htm",
+                        ShiftJisPage("<a href=\"../index.htm\">\xE6\x88\xBB\xE3\x82\x8B</a>"));
+         },
+         1,
+         {kNotesWarning, "sub/index.htm:2: the page reads as UTF-8, not as the Shift_JIS it declares: save it in "
+                         "Shift-JIS (code page 932)"}},
+        {"a .jpg that is no JPEG", [](const fs::path& guide) { WriteWhole(guide / "pics" / "a.jpg", kGifBytes); }, 1,
+         {kNotesWarning, "pics/a.jpg: not a JPEG picture"}},
+        {"capitals in a name and its extension, linked in other case with an escape, listed by script/manifest",
+         [](const fs::path& guide) {
+             WriteWhole(guide / "pics" / "Old Castle.JPG", kJpegBytes);
+             WriteWhole(guide / "index.htm", ShiftJisPage("<img src=\"pics/a.jpg\"> <a href=\"sub/index.htm\">s</a> "
+                                                          "<img src=\"PICS/old%20castle.jpg\">"));
+             WriteManifestOf(guide);
+         },
+         0, {kNotesWarning}},
+    };
+    for (const Case& c : cases) {
+        const fs::path root = FreshFolder("payload_check");
+        const fs::path guide = root / "guide";
+        const fs::path script = root / "payload.rc";
+        WriteSoundGuide(guide);
+        WriteWhole(script, "left by an earlier build");
+        c.change(guide);
+
+        std::ostringstream said;
+        EXPECT_EQ(CheckPayloadAndWriteScript(guide, script, said), c.exitCode) << c.what;
+        EXPECT_EQ(Lines(said.str()), c.said) << c.what;
+        if (c.exitCode == 0)
+            EXPECT_NE(ReadWhole(script).find("PICS_A RCDATA \"" + guide.string() + "/pics/a.jpg\""), std::string::npos)
+                << c.what;
+        else
+            EXPECT_FALSE(fs::exists(script)) << c.what << ": a resource script is left for the build to embed";
+    }
+}
+
+TEST(PayloadCheck, AFolderWithoutManifestSaysToWriteIt)
+{
+    const fs::path root = FreshFolder("no_manifest");
+    WriteSoundGuide(root / "guide");
+    fs::remove(root / "guide" / "files.txt");
+    std::ostringstream said;
+    EXPECT_EQ(CheckPayloadAndWriteScript(root / "guide", root / "payload.rc", said), 1);
+    EXPECT_EQ(said.str(), "payload_rc: cannot read " + (root / "guide" / "files.txt").string() +
+                              ": run script/manifest\n");
+}
+
+TEST(PayloadCheck, UnlistedFilesAreNamedInTheFoldersOrder)
+{
+    const std::vector<GuideFile> files{{"", "index.htm"}, {"", "new.htm"}, {"pics", "a.jpg"}, {"pics", "c.jpg"}};
+    const std::string manifest = "FILES RCDATA \"files.txt\"\r\nINDEX RCDATA \"index.htm\"\r\n"
+                                 "PICS_A RCDATA \"pics\\a.jpg\"\r\nPICS_B RCDATA \"pics\\b.jpg\"\r\n";
+    EXPECT_EQ(UnlistedFiles(files, manifest), (std::vector<std::string>{"new.htm" + kRunManifest,
+                                                                        "pics/c.jpg" + kRunManifest}));
+}
+
+}  // namespace

@@ -1,0 +1,113 @@
+// The manifest command: it names every file the manifest cannot carry and every fault the build's checks would find,
+// and then writes nothing; the "_" files are named on every run, since the program carries them to anyone who has it.
+#include "tools/manifest_command.h"
+
+#include <filesystem>
+#include <optional>
+
+#include "tools/guide_check.h"
+#include "tools/guide_folder.h"
+#include "tools/manifest_check.h"
+#include "tools/manifest_make.h"
+#include "tools/replace_file.h"
+#include "tools/whole_file.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Counted(std::size_t count, const std::string& what)
+{
+    return std::to_string(count) + " " + what;
+}
+
+struct ChangeCounts {
+    std::size_t added = 0, dropped = 0, renamed = 0;
+    std::string Describe() const
+    {
+        return Counted(added, "added") + ", " + Counted(dropped, "dropped") + ", " + Counted(renamed, "renamed");
+    }
+};
+
+}  // namespace
+
+int RunManifestCommand(std::vector<std::string> arguments, std::ostream& out, std::ostream& err)
+{
+    const bool checkOnly = !arguments.empty() && arguments.front() == "--check";
+    if (checkOnly)
+        arguments.erase(arguments.begin());
+    if (arguments.size() != 1 || arguments.front().empty() || arguments.front().starts_with("-")) {
+        err << "usage: manifest [--check] FOLDER\n";
+        return 2;
+    }
+    std::string shown = arguments.front();
+    while (shown.size() > 1 && shown.back() == '/')
+        shown.pop_back();
+    const fs::path folder = shown;
+    const auto at = [&](const std::string& path) { return path.empty() ? shown : shown + "/" + path; };
+    const fs::path manifestPath = folder / "files.txt";
+
+    const GuideFolder guide = ReadGuideFolder(folder);
+    const std::string previous = ReadWholeFile(manifestPath).value_or("");
+    const std::string text = MakeManifest(guide.files, previous);
+
+    // The changes first, then what stands in the way: a terminal and a pipe show them in the same order, since
+    // writing to std::cerr flushes std::cout.
+    ChangeCounts counts;
+    for (const ManifestChange& change : CompareManifests(previous, text)) {
+        out << DescribeChange(change) << "\n";
+        switch (change.kind) {
+        case ManifestChange::Kind::Added: ++counts.added; break;
+        case ManifestChange::Kind::Dropped: ++counts.dropped; break;
+        default: ++counts.renamed; break;
+        }
+    }
+
+    for (const std::string& path : EmbeddedOnlyGuidePaths(text))
+        err << DescribeEmbeddedOnly(at(path)) << "\n";
+    for (const Refusal& refusal : guide.refusals)
+        err << "refused: " << at(refusal.path) << ": " << refusal.reason << "\n";
+    // The build's own checks, on the manifest as it would be written.
+    std::size_t faults = 0;
+    for (const ManifestProblem& problem : CheckManifest(text, [&](const std::string& subfolder,
+                                                                  const std::string& name) {
+             // The manifest is there once written.
+             return (subfolder.empty() && name == "files.txt") || fs::is_regular_file(folder / subfolder / name);
+         })) {
+        err << "fault: " << at(DescribeProblem(problem)) << "\n";
+        ++faults;
+    }
+    const std::vector<std::string> installed = InstalledGuidePaths(text);
+    for (const GuideProblem& problem : CheckGuide(installed, [&](const std::string& path) {
+             return ReadWholeFile(folder / path);
+         })) {
+        err << "fault: " << at(DescribeGuideProblem(problem)) << "\n";
+        ++faults;
+    }
+
+    if (!guide.refusals.empty() || faults != 0) {
+        err << "manifest: nothing written: " << Counted(guide.refusals.size(), "refused") << ", "
+            << Counted(faults, faults == 1 ? "fault" : "faults") << "\n";
+        return 1;
+    }
+    const std::string size = Counted(guide.files.size() + 1, "lines") + ", " +
+                             Counted(installed.size(), "files installed");
+    if (text == previous) {
+        out << "manifest: " << at("files.txt") << " agrees with the folder: " << size << "\n";
+        return 0;
+    }
+    if (counts.added + counts.dropped + counts.renamed == 0)
+        out << "the same files, in another order or line form\n";
+    if (checkOnly) {
+        out << "manifest: " << at("files.txt") << " is not what the folder needs (" << counts.Describe()
+            << "); script/manifest " << shown << " writes it\n";
+        return 1;
+    }
+    if (const std::string failure = ReplaceFileWhole(manifestPath, text); !failure.empty()) {
+        err << "manifest: " << at("files.txt") << " not replaced: " << failure << "; the manifest on disk is as it "
+            << "was\n";
+        return 2;
+    }
+    out << "manifest: wrote " << at("files.txt") << ": " << size << " (" << counts.Describe() << ")\n";
+    return 0;
+}

@@ -1,0 +1,12 @@
+// script/manifest's work: manifest [--check] FOLDER writes FOLDER/files.txt as the folder needs it, or with --check
+// only says whether the one on disk is that.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+// The command's arguments without the program's name; what it reports goes to out (the changes and the outcome) and
+// err (the "_" files' warnings, what stands in the way, failures). Returns the exit code: 0 written or agreeing, 1
+// refused or (with --check) not agreeing, 2 misused or not written.
+int RunManifestCommand(std::vector<std::string> arguments, std::ostream& out, std::ostream& err);

@@ -1,0 +1,113 @@
+// A page's bytes against its declared Shift_JIS. Code page 932 is read with the C library's iconv "CP932", which
+// holds Microsoft's table: the same characters Windows and its browsers read from those bytes. Its single bytes 0x80,
+// 0xA0 and 0xFD to 0xFF, which Windows maps to stand-ins rather than characters, are faults here too.
+#include "tools/page_encoding.h"
+
+#include <iconv.h>
+
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+
+#include "tools/utf8.h"
+
+namespace {
+
+int LineOf(std::string_view text, std::size_t offset)
+{
+    int line = 1;
+    for (std::size_t i = 0; i < offset && i < text.size(); ++i)
+        line += text[i] == '\n';
+    return line;
+}
+
+bool IsLeadByte(unsigned char c)
+{
+    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+}
+
+std::string Hex(unsigned char c)
+{
+    char text[5];
+    std::snprintf(text, sizeof text, "0x%02X", c);
+    return text;
+}
+
+// "byte 0x80 is" or "bytes 0x85 0x40 are", as the fault reads.
+std::string BytesAt(std::string_view text, std::size_t at)
+{
+    const auto first = static_cast<unsigned char>(text[at]);
+    if (!IsLeadByte(first) || at + 1 >= text.size())
+        return "byte " + Hex(first) + " is";
+    return "bytes " + Hex(first) + " " + Hex(static_cast<unsigned char>(text[at + 1])) + " are";
+}
+
+// Code page 932 as iconv reads it; not usable when the C library has no such converter.
+class Cp932Reader {
+public:
+    Cp932Reader() : converter_(iconv_open("UTF-16LE", "CP932")) {}
+    ~Cp932Reader()
+    {
+        if (Usable())
+            iconv_close(converter_);
+    }
+    Cp932Reader(const Cp932Reader&) = delete;
+    Cp932Reader& operator=(const Cp932Reader&) = delete;
+
+    bool Usable() const { return converter_ != reinterpret_cast<iconv_t>(-1); }
+
+    // The offset iconv stops at, in front of the first sequence it cannot read, whole or cut off at the end.
+    std::size_t FirstFault(std::string_view text) const
+    {
+        std::string out(2 * text.size() + 2, '\0');  // each byte read gives at most one UTF-16 unit
+        char* in = const_cast<char*>(text.data());
+        std::size_t inLeft = text.size();
+        char* to = out.data();
+        std::size_t outLeft = out.size();
+        if (iconv(converter_, &in, &inLeft, &to, &outLeft) != static_cast<std::size_t>(-1))
+            return std::string_view::npos;
+        return static_cast<std::size_t>(in - text.data());
+    }
+
+private:
+    iconv_t converter_;
+};
+
+}  // namespace
+
+std::size_t FirstUtf8NonAsciiByte(std::string_view text)
+{
+    std::size_t first = std::string_view::npos;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t length = Utf8SequenceAt(text, at);
+        if (length == 0)
+            return std::string_view::npos;
+        if (length > 1 && first == std::string_view::npos)
+            first = at;
+        at += length;
+    }
+    return first;
+}
+
+std::size_t FirstNonShiftJisByte(std::string_view text)
+{
+    const Cp932Reader reader;
+    if (!reader.Usable())
+        throw std::runtime_error("this machine's iconv has no CP932 (code page 932)");
+    return reader.FirstFault(text);
+}
+
+std::optional<EncodingFault> ShiftJisFault(std::string_view page)
+{
+    if (const std::size_t at = FirstUtf8NonAsciiByte(page); at != std::string_view::npos)
+        return EncodingFault{LineOf(page, at), "the page reads as UTF-8, not as the Shift_JIS it declares: save it "
+                                               "in Shift-JIS (code page 932)"};
+    const Cp932Reader reader;
+    if (!reader.Usable())
+        return EncodingFault{1, "cannot be checked: this machine's iconv has no CP932 (code page 932)"};
+    if (const std::size_t at = reader.FirstFault(page); at != std::string_view::npos) {
+        return EncodingFault{LineOf(page, at), BytesAt(page, at) + " not Shift-JIS (code page 932), which the page "
+                                               "declares: save it in Shift-JIS"};
+    }
+    return std::nullopt;
+}

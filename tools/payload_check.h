@@ -1,0 +1,21 @@
+// The build's check of the guide folder before it embeds it, and the payload's resource script once it holds.
+#pragma once
+
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tools/guide_folder.h"
+
+// Checks payloadDir: its manifest files.txt by the program's own parser, the folder against the manifest (every
+// file listed, nothing the manifest cannot carry, no symbolic link), then the guide as a setup installs it. Names
+// every fault on err and removes output; else names the "_" files and writes the resource script to output.
+// Returns the exit code: 0 written, 1 refused or not written.
+int CheckPayloadAndWriteScript(const std::filesystem::path& payloadDir, const std::filesystem::path& output,
+                               std::ostream& err);
+
+// "magic/mag17.jpg: not in files.txt, so the program would not carry it: run script/manifest", one line for each
+// file of the folder that the manifest does not list, in the folder's order.
+std::vector<std::string> UnlistedFiles(const std::vector<GuideFile>& files, std::string_view manifestText);
