@@ -1,9 +1,11 @@
 #!/usr/bin/python3
 # Checks a release as a user's machine would, as far as Linux can: the zip opens and holds the program and its help
-# folder and nothing else, its checksum is the one in the SHA256SUMS beside it, the digest the program's Authenticode
-# signature was made for is the program's, the signer's signature over it is sound (openssl, the certificate chain
-# aside), and, given a certificate authority, the signer's certificate leads to it (osslsigncode verify -CAfile).
-# Without an authority everything but the trust in the authority is checked, and the signer is named.
+# folder and nothing else, its checksum is the one in the SHA256SUMS beside it, the certificate table holds the
+# signature and nothing after it, the digest the program's Authenticode signature was made for is the program's
+# (every byte but the checksum, the certificate table's entry and the table, bytes after the table included), the
+# signer's signature over it is sound (openssl, the certificate chain aside), and, given a certificate authority, the
+# signer's certificate leads to it (osslsigncode verify -CAfile). Without an authority everything but the trust in
+# the authority is checked, and the signer is named.
 #
 #   verify_release.py [--ca CA.pem] RELEASE.zip
 # Prints what it checked; exit 1 with a line naming what failed.
@@ -72,10 +74,19 @@ def check_signature(program_bytes, ca):
     if signature is None:
         raise Rejected(f"{PROGRAM} is not signed: Windows will call its publisher unknown")
     layout = authenticode.pe_layout(program_bytes)
+    unsigned = authenticode.unsigned_table_bytes(program_bytes, layout, signature)
+    if unsigned is not None:
+        offset, count = unsigned
+        raise Rejected(f"{PROGRAM}: its certificate table holds {count} bytes after the signature (at offset "
+                       f"{offset}; the signature's entry is {signature.length} bytes long, the table "
+                       f"{layout.certificate_size}), which no signature covers: a signed program holds nothing "
+                       "there but zeros up to the next 8-byte boundary")
     calculated = authenticode.program_digest(program_bytes, layout, signature.digest_algorithm)
     if calculated != signature.signed_digest:
+        after = authenticode.bytes_after_table(program_bytes, layout)
         raise Rejected(f"{PROGRAM} has been changed since it was signed: its digest is {calculated}, "
-                       f"its signature was made for {signature.signed_digest}")
+                       f"its signature was made for {signature.signed_digest}"
+                       + (f" ({after} bytes follow its certificate table)" if after else ""))
     try:
         signer, issuer = authenticode.check_signature(signature)
     except authenticode.Forged as error:
