@@ -34,11 +34,13 @@ def entry_names(folder, names):
     return sorted(set(entries), key=lambda e: e.encode("utf-8"))
 
 
-def write_zip(output, folder, names, epoch):
-    """The zip of the names under folder, every entry stamped with epoch (seconds since 1970)."""
+def write_zip(output, folder, names, epoch, comment=b""):
+    """The zip of the names under folder, every entry stamped with epoch (seconds since 1970), with the comment
+    given (none by default)."""
     stamp = max(time.gmtime(int(epoch))[:6], ZIP_EARLIEST)
     partial = output + ".partial"
     with zipfile.ZipFile(partial, "w") as archive:
+        archive.comment = comment
         for name in entry_names(folder, names):
             info = zipfile.ZipInfo(name, date_time=stamp)
             info.create_system = 3  # Unix, so that the modes below are read as such

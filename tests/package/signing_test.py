@@ -14,7 +14,8 @@
 #   - a signature by another authority's signer fails against this authority and, without one, verifies naming
 #     its signer, saying that the authority was not checked;
 #   - each unusable certificate stops the release with a message naming the variable and the problem, and leaves
-#     neither zip nor SHA256SUMS in the output folder (not even an earlier run's).
+#     neither zip nor SHA256SUMS in the output folder (not even an earlier run's);
+#   - script/package itself, in a checkout of its own (package_script_test.py).
 #     signing_test.py PROGRAM.exe OTHER_PROGRAM.exe HELP_FOLDER PAYLOAD_FOLDER WORK_FOLDER
 # PAYLOAD_FOLDER: the guide embedded in the program; its largest file's bytes are found there and one is changed.
 import datetime
@@ -34,6 +35,7 @@ sys.path.insert(0, str(TOOLS))
 import authenticode  # noqa: E402
 import make_release  # noqa: E402
 import make_zip  # noqa: E402
+import package_script_test  # noqa: E402
 import sign_program  # noqa: E402
 import throwaway_ca  # noqa: E402
 
@@ -54,7 +56,7 @@ def release(program_folder, output, environment):
     env = {k: v for k, v in os.environ.items() if not k.startswith("TAVELOR_SIGN_")}
     env.update(environment)
     return subprocess.run([sys.executable, str(TOOLS / "make_release.py"), "--program-folder", str(program_folder),
-                           "--output", str(output), "--zip-name", ZIP, "--epoch", str(EPOCH)],
+                           "--output", str(output), "--version", "1.0.0", "--epoch", str(EPOCH)],
                           env=env, capture_output=True, text=True)
 
 
@@ -312,6 +314,9 @@ def main():
               and throwaway_ca.PASSWORD not in said and not os.listdir(output),
               f"{message}: refused with its message, no zip and no SHA256SUMS left ({result.stderr.strip()})")
         shutil.rmtree(output)
+
+    # script/package itself: the tree it refuses, the edition's name, trial builds, which release --verify checks.
+    package_script_test.run(program, help_folder, work / "package-script", check)
 
     if failures:
         print(f"{len(failures)} check(s) failed")
