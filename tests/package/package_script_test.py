@@ -24,6 +24,7 @@ import zipfile
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 import throwaway_ca  # noqa: E402
+import verdicts  # noqa: E402
 
 EPOCH = "1797348280"
 BUILD = """#!/bin/bash
@@ -261,18 +262,9 @@ def run(program, help_folder, work, check):
 def main():
     if len(sys.argv) != 4:
         sys.exit("usage: package_script_test.py PROGRAM.exe HELP_FOLDER WORK_FOLDER")
-    failures = []
-
-    def check(condition, what):
-        print(("ok   " if condition else "FAIL ") + what)
-        if not condition:
-            failures.append(what)
-
+    check = verdicts.Verdicts()
     run(*sys.argv[1:], check)
-    if failures:
-        print(f"{len(failures)} check(s) failed")
-        return 1
-    return 0
+    return check.exit_status()
 
 
 if __name__ == "__main__":

@@ -38,18 +38,13 @@ import make_zip  # noqa: E402
 import package_script_test  # noqa: E402
 import sign_program  # noqa: E402
 import throwaway_ca  # noqa: E402
+import verdicts  # noqa: E402
 
 EPOCH = 1797348280  # 2026-12-15 15:24:40 UTC, standing in for the commit's time
 ZIP = "Tavelor2-1.0.0-win32.zip"
 URL = "https://quirrabel.example/tavelor"
 
-failures = []
-
-
-def check(condition, what):
-    print(("ok   " if condition else "FAIL ") + what)
-    if not condition:
-        failures.append(what)
+check = verdicts.Verdicts()
 
 
 def release(program_folder, output, environment):
@@ -318,10 +313,7 @@ def main():
     # script/package itself: the tree it refuses, the edition's name, trial builds, which release --verify checks.
     package_script_test.run(program, help_folder, work / "package-script", check)
 
-    if failures:
-        print(f"{len(failures)} check(s) failed")
-        return 1
-    return 0
+    return check.exit_status()
 
 
 if __name__ == "__main__":
