@@ -54,7 +54,8 @@ def make_checkout(folder):
     shutil.copy2(ROOT / "script" / "package", folder / "script" / "package")
     (folder / "script" / "build").write_text(BUILD)
     os.chmod(folder / "script" / "build", 0o755)
-    shutil.copytree(ROOT / "tools", folder / "tools", ignore=shutil.ignore_patterns("__pycache__"))
+    shutil.copytree(ROOT / "tools" / "release", folder / "tools" / "release",
+                    ignore=shutil.ignore_patterns("__pycache__"))
     (folder / "payload" / "maps").mkdir(parents=True)
     (folder / "payload" / "files.txt").write_bytes(b'FILES RCDATA "files.txt"\r\nINDEX RCDATA "index.htm"\r\n')
     (folder / "payload" / "index.htm").write_text("<html>the guide</html>\n")

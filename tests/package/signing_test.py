@@ -1,6 +1,6 @@
 #!/usr/bin/python3
-# The signed release, made by tools/make_release.py from a built program with a throwaway authority's certificate
-# (throwaway_ca.py), and checked by tools/verify_release.py:
+# The signed release, made by tools/release/make_release.py from a built program with a throwaway authority's
+# certificate (throwaway_ca.py), and checked by tools/release/verify_release.py:
 #   - it verifies against the authority; the signer, the description and the signing time (the commit's) are as
 #     given; a second packaging gives the same bytes; the password shows nowhere;
 #   - a byte changed in the guide inside the signed program, and a signature copied from this build onto another
@@ -29,7 +29,7 @@ import subprocess
 import sys
 import zipfile
 
-TOOLS = pathlib.Path(__file__).resolve().parents[2] / "tools"
+TOOLS = pathlib.Path(__file__).resolve().parents[2] / "tools" / "release"
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 sys.path.insert(0, str(TOOLS))
 import authenticode  # noqa: E402

@@ -2,7 +2,8 @@
 # Writes a zip of files under a folder that holds nothing of the machine or the moment it was made on: entries in
 # sorted order, every time stamp the one given, fixed permissions, no owners, no extra fields.
 #
-#     tools/make_zip.py OUTPUT.zip FOLDER NAME...    (NAME: a file or folder inside FOLDER; SOURCE_DATE_EPOCH set)
+#     tools/release/make_zip.py OUTPUT.zip FOLDER NAME...
+# (NAME: a file or folder inside FOLDER; SOURCE_DATE_EPOCH set)
 # The same files with the same SOURCE_DATE_EPOCH give the same bytes, whoever made them, wherever and in which
 # order they were written to disk.
 import os

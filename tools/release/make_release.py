@@ -1,17 +1,18 @@
 #!/usr/bin/python3
 # Makes the release from the built program's folder: the program signed when a certificate is given
-# (tools/sign_program.py), the zip (tools/make_zip.py) and its SHA256SUMS. All or nothing: earlier releases are
-# removed first, everything is made in a staging folder, and only a complete release is moved into place, so that a
-# run that fails leaves no zip and no SHA256SUMS behind.
+# (tools/release/sign_program.py), the zip (tools/release/make_zip.py) and its SHA256SUMS. All or nothing: earlier
+# releases are removed first, everything is made in a staging folder, and only a complete release is moved into
+# place, so that a run that fails leaves no zip and no SHA256SUMS behind.
 #
 #   make_release.py --program-folder dist/win32 --output dist --version 1.0.0 [--edition LABEL] [--trial NOTE]
 #                   --epoch SECONDS
 #   make_release.py --print-name --version 1.0.0 [--edition LABEL] [--trial NOTE]
 #                                 the zip's name alone, once the label is checked
 # The release is named Tavelor2-VERSION[-EDITION][-trial]-win32.zip. A trial build (--trial) carries its mark in the
-# zip's comment too, "trial build, not a release: NOTE", where tools/verify_release.py reads it whatever the file is
-# called; a release has no comment, and its entries are the same either way.
-# The environment names the certificate (see tools/sign_program.py). Exit 1 with one line saying what is wrong.
+# zip's comment too, "trial build, not a release: NOTE", where tools/release/verify_release.py reads it whatever the
+# file is called; a release has no comment, and its entries are the same either way.
+# The environment names the certificate (see tools/release/sign_program.py). Exit 1 with one line saying what is
+# wrong.
 import argparse
 import glob
 import hashlib
