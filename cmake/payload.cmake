@@ -8,8 +8,9 @@ set(PAYLOAD_TOOL ${CMAKE_BINARY_DIR}/host/payload_rc)
 set(PAYLOAD_RC ${CMAKE_BINARY_DIR}/payload.rc)
 file(GLOB_RECURSE PAYLOAD_FILES CONFIGURE_DEPENDS ${PAYLOAD_DIR}/*)
 
-# The checker is a target of tools/CMakeLists.txt, built for the build machine; being built on every build, it is
-# rebuilt whenever one of its sources or the headers they include changes.
+# The checker is a target of tools/guide/CMakeLists.txt, in the host tools' project (tools/CMakeLists.txt), built
+# for the build machine; being built on every build, it is rebuilt whenever one of its sources or the headers they
+# include changes.
 include(ExternalProject)
 ExternalProject_Add(payload_tool
     SOURCE_DIR ${CMAKE_SOURCE_DIR}/tools

@@ -15,8 +15,8 @@ import re
 import shutil
 import sys
 
-# The drawing kit is the program's own pictures' too (tools/make_assets.py), so it lives in tools/.
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "tools"))
+# The drawing kit is the program's own pictures' too (tools/drawing/make_assets.py), so it lives in tools/drawing/.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "tools", "drawing"))
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import guide_charts as charts  # noqa: E402

@@ -1,5 +1,5 @@
-// The names the guide's files may have, and the name offered for one they may not (tools/file_name).
-#include "tools/file_name.h"
+// The names the guide's files may have, and the name offered for one they may not (tools/guide/file_name).
+#include "tools/guide/file_name.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-// The manifest made from an author's folder (tools/guide_folder, tools/manifest_make): the order, the item names
-// kept and made, what it refuses, and the manifests of the guide in payload/ and of an author's edition byte for
-// byte.
+// The manifest made from an author's folder (tools/guide/guide_folder, tools/guide/manifest_make): the order, the
+// item names kept and made, what it refuses, and the manifests of the guide in payload/ and of an author's edition
+// byte for byte.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -13,8 +13,8 @@
 
 #include "installer/manifest.h"
 #include "tests/native/guide_fixture.h"
-#include "tools/guide_folder.h"
-#include "tools/manifest_make.h"
+#include "tools/guide/guide_folder.h"
+#include "tools/guide/manifest_make.h"
 
 namespace fs = std::filesystem;
 

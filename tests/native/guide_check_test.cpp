@@ -1,6 +1,6 @@
 // The build's check of the guide: links between installed pages and files as a browser on Windows follows them,
 // each file's kind, and each page's bytes, for any guide.
-#include "tools/guide_check.h"
+#include "tools/guide/guide_check.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include "platform/fake/fake_platform.h"
 #include "state/install_state.h"
 #include "tests/native/guide_fixture.h"
-#include "tools/page_encoding.h"
+#include "tools/guide/page_encoding.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "tools/guide_folder.h"
-#include "tools/manifest_make.h"
+#include "tools/guide/guide_folder.h"
+#include "tools/guide/manifest_make.h"
 
 namespace fs = std::filesystem;
 

@@ -14,7 +14,7 @@
 #include "installer/setup_run.h"
 #include "platform/fake/fake_platform.h"
 #include "state/process_state.h"
-#include "tools/guide_check.h"
+#include "tools/guide/guide_check.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // script/manifest's command on small guide folders: what it writes and where, what it says on every run, what it
 // refuses, and that a manifest it fails to write is left as it was.
-#include "tools/manifest_command.h"
+#include "tools/guide/manifest_command.h"
 
 #include <gtest/gtest.h>
 

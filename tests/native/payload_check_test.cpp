@@ -1,6 +1,6 @@
 // The build's check of a guide folder (payload_rc): a sound guide with one change an author might make, each
 // refused with every file named and what to do, or built; the resource script is written only for a sound guide.
-#include "tools/payload_check.h"
+#include "tools/guide/payload_check.h"
 
 #include <gtest/gtest.h>
 

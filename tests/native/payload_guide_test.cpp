@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "tests/native/guide_fixture.h"
-#include "tools/guide_check.h"
-#include "tools/payload_check.h"
+#include "tools/guide/guide_check.h"
+#include "tools/guide/payload_check.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The build's check of payload/files.txt and the resource script it writes.
-#include "tools/manifest_check.h"
+#include "tools/guide/manifest_check.h"
 
 #include <gtest/gtest.h>
 

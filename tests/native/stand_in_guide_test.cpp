@@ -13,9 +13,9 @@
 
 #include "installer/manifest.h"
 #include "tests/native/guide_fixture.h"
-#include "tools/guide_check.h"
-#include "tools/guide_folder.h"
-#include "tools/manifest_make.h"
+#include "tools/guide/guide_check.h"
+#include "tools/guide/guide_folder.h"
+#include "tools/guide/manifest_make.h"
 
 namespace fs = std::filesystem;
 

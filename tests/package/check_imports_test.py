@@ -1,12 +1,13 @@
 #!/usr/bin/python3
-# The programs' static imports are all DLLs that Windows takes from its system folder (tools/check_imports.py), and
+# The programs' static imports are all DLLs that Windows takes from its system folder
+# (tools/release/check_imports.py), and
 # the check names a DLL outside that list: a small program that imports the common controls is refused by name.
 #     check_imports_test.py FIXTURE.exe PROGRAM.exe...
 import pathlib
 import subprocess
 import sys
 
-CHECK = pathlib.Path(__file__).resolve().parents[2] / "tools" / "check_imports.py"
+CHECK = pathlib.Path(__file__).resolve().parents[2] / "tools" / "release" / "check_imports.py"
 
 
 def main():

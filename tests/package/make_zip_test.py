@@ -9,7 +9,7 @@ import sys
 import tempfile
 import zipfile
 
-MAKE_ZIP = pathlib.Path(__file__).resolve().parents[2] / "tools" / "make_zip.py"
+MAKE_ZIP = pathlib.Path(__file__).resolve().parents[2] / "tools" / "release" / "make_zip.py"
 FILES = {"Tavelor2.exe": b"MZ program bytes" * 100, "Helptavelor2/index.html": b"<html>help</html>",
          "Helptavelor2/window.png": b"\x89PNG picture"}
 

@@ -9,7 +9,7 @@ import shutil
 import subprocess
 import sys
 
-sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[2] / "tools"))
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[2] / "tools" / "release"))
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 import sign_program  # noqa: E402
 import throwaway_ca  # noqa: E402

@@ -1,16 +1,21 @@
 #!/usr/bin/python3
-# The signed release, made by tools/make_release.py from a built program with a throwaway authority's certificate
-# (throwaway_ca.py), and checked by tools/verify_release.py:
+# The signed release, made by tools/release/make_release.py from a built program with a throwaway authority's
+# certificate (throwaway_ca.py), and checked by tools/release/verify_release.py:
 #   - it verifies against the authority; the signer, the description and the signing time (the commit's) are as
 #     given; a second packaging gives the same bytes; the password shows nowhere;
 #   - a byte changed in the guide inside the signed program, and a signature copied from this build onto another
 #     build's program, each fail verification naming the program; so does an unsigned release;
+#   - bytes appended after the certificate table fail verification as a change to the program (the digest covers
+#     them); bytes inside the table after the signature (the table grown, the signature's entry grown with it, eight
+#     zeros beyond the padding, padding not zeros) fail naming them, with and without the authority;
+#   - the program's digest, 32-bit and 64-bit, is the one osslsigncode verify calculates;
 #   - a forged signature (one byte of the signer's signature value changed, the digest it states still the
 #     program's) fails verification with and without the authority;
 #   - a signature by another authority's signer fails against this authority and, without one, verifies naming
 #     its signer, saying that the authority was not checked;
 #   - each unusable certificate stops the release with a message naming the variable and the problem, and leaves
-#     neither zip nor SHA256SUMS in the output folder (not even an earlier run's).
+#     neither zip nor SHA256SUMS in the output folder (not even an earlier run's);
+#   - script/package itself, in a checkout of its own (package_script_test.py).
 #     signing_test.py PROGRAM.exe OTHER_PROGRAM.exe HELP_FOLDER PAYLOAD_FOLDER WORK_FOLDER
 # PAYLOAD_FOLDER: the guide embedded in the program; its largest file's bytes are found there and one is changed.
 import datetime
@@ -19,32 +24,34 @@ import os
 import pathlib
 import re
 import shutil
+import struct
 import subprocess
 import sys
 import zipfile
 
-TOOLS = pathlib.Path(__file__).resolve().parents[2] / "tools"
+TOOLS = pathlib.Path(__file__).resolve().parents[2] / "tools" / "release"
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
+sys.path.insert(0, str(TOOLS))
+import authenticode  # noqa: E402
+import make_release  # noqa: E402
+import make_zip  # noqa: E402
+import package_script_test  # noqa: E402
+import sign_program  # noqa: E402
 import throwaway_ca  # noqa: E402
+import verdicts  # noqa: E402
 
 EPOCH = 1797348280  # 2026-12-15 15:24:40 UTC, standing in for the commit's time
 ZIP = "Tavelor2-1.0.0-win32.zip"
 URL = "https://quirrabel.example/tavelor"
 
-failures = []
-
-
-def check(condition, what):
-    print(("ok   " if condition else "FAIL ") + what)
-    if not condition:
-        failures.append(what)
+check = verdicts.Verdicts()
 
 
 def release(program_folder, output, environment):
     env = {k: v for k, v in os.environ.items() if not k.startswith("TAVELOR_SIGN_")}
     env.update(environment)
     return subprocess.run([sys.executable, str(TOOLS / "make_release.py"), "--program-folder", str(program_folder),
-                           "--output", str(output), "--zip-name", ZIP, "--epoch", str(EPOCH)],
+                           "--output", str(output), "--version", "1.0.0", "--epoch", str(EPOCH)],
                           env=env, capture_output=True, text=True)
 
 
@@ -73,15 +80,94 @@ def forge(signed, work):
     return bytes(forged)
 
 
+def certificate_entry(program):
+    """The file offsets of the certificate table's data-directory entry, of the table, and its size: read here from
+    the PE headers, apart from the code under test."""
+    pe = struct.unpack_from("<I", program, 0x3C)[0]
+    optional = pe + 24
+    directories = optional + (96 if struct.unpack_from("<H", program, optional)[0] == 0x10B else 112)
+    entry = directories + 4 * 8
+    table, size = struct.unpack_from("<II", program, entry)
+    return entry, table, size
+
+
+def with_table(program, table_bytes, length=None):
+    """The program with its certificate table replaced by table_bytes (and the entry's size with it), and the
+    table's dwLength set to length when given."""
+    entry, table, size = certificate_entry(program)
+    assert table + size == len(program), "osslsigncode puts the table at the file's end"
+    changed = bytearray(program[:table]) + table_bytes
+    struct.pack_into("<I", changed, entry + 4, len(table_bytes))
+    if length is not None:
+        struct.pack_into("<I", changed, table, length)
+    return bytes(changed)
+
+
+def certificate_table_cases(signed, help_folder, work, ca):
+    """Bytes added after the certificate table change the digest; bytes inside it after the signature are named."""
+    entry, table, size = certificate_entry(signed)
+    current = signed[table:table + size]
+    length = struct.unpack_from("<I", current)[0]
+    # The signature's DER: a SEQUENCE with a long-form length, after the 8 bytes of WIN_CERTIFICATE's header.
+    count = current[9] & 0x7F
+    signature_end = 8 + 2 + count + int.from_bytes(current[10:10 + count], "big")
+    padding = current[signature_end:]
+    hidden = b"an installer's extra payload, unsigned\0\0"
+    changed = "Tavelor2.exe has been changed since it was signed"
+    inside = "Tavelor2.exe: its certificate table holds"
+    # name, program bytes, what the message says, and its detail
+    cases = [
+        ("bytes appended after the certificate table", signed + hidden,
+         changed, f"({len(hidden)} bytes follow its certificate table)"),
+        ("zeros appended after the certificate table", signed + bytes(16),
+         changed, "(16 bytes follow its certificate table)"),
+        ("bytes inside the table after the signature, the directory's size grown, the signature's entry as it was",
+         with_table(signed, current + hidden),
+         inside, f"{len(hidden) + len(padding)} bytes after the signature (at offset {table + signature_end}; "
+                 f"the signature's entry is {length} bytes long, the table {size + len(hidden)})"),
+        ("bytes inside the table after the signature, inside the signature's entry too",
+         with_table(signed, current + hidden, length + len(hidden)),
+         inside, f"the signature's entry is {length + len(hidden)} bytes long, the table {size + len(hidden)}"),
+        ("eight zeros inside the table after the signature's padding", with_table(signed, current + bytes(8)),
+         inside, f"{8 + len(padding)} bytes after the signature"),
+        ("the signature's padding not zeros", with_table(signed, current[:-1] + b"\x41"),
+         inside, f"{len(padding)} bytes after the signature"),
+    ]
+    for name, program_bytes, message, detail in cases:
+        release_zip = repackage(work / "table", program_bytes, help_folder, work / "table" / "out")
+        for authority in (ca, None):
+            refused = verify(release_zip, authority)
+            print(refused.stderr.strip())
+            check(refused.returncode == 1 and message in refused.stderr and detail in refused.stderr
+                  and "verify: ok" not in refused.stdout,
+                  f"{name}: refused {'with' if authority else 'without'} the authority: {message} ... {detail}")
+    check(0 < len(padding) < 8 and not padding.strip(b"\0"),
+          f"osslsigncode's own table ends in {len(padding)} zeros of padding, which pass")
+
+
+def sign(program, made, signed):
+    certificate = sign_program.certificate_from(
+        {"TAVELOR_SIGN_PFX": made["signer"], "TAVELOR_SIGN_PASSWORD_FILE": made["password"]})
+    sign_program.sign(certificate, str(program), str(signed), EPOCH)
+    return signed.read_bytes()
+
+
+def digests(program_bytes, path, ca):
+    """The program's Authenticode digest as authenticode.py makes it, and as osslsigncode verify calculates it."""
+    path.write_bytes(program_bytes)
+    layout = authenticode.pe_layout(program_bytes)
+    ours = authenticode.program_digest(program_bytes, layout, "sha256")
+    result = subprocess.run(["osslsigncode", "verify", "-in", path, "-CAfile", ca], capture_output=True, text=True)
+    found = re.search(r"^Calculated message digest\s*:\s*([0-9A-Fa-f]{64})", result.stdout, re.MULTILINE)
+    return ours, found.group(1).lower() if result.returncode == 0 and found else "osslsigncode said: " + result.stdout
+
+
 def repackage(folder, program_bytes, help_folder, output):
     """A release of the given program bytes, its checksum correct, so that only the signature can catch a change."""
     contents = folder / "contents"
     shutil.rmtree(contents, ignore_errors=True)
     shutil.copytree(help_folder, contents / "Helptavelor2")
     (contents / "Tavelor2.exe").write_bytes(program_bytes)
-    sys.path.insert(0, str(TOOLS))
-    import make_zip
-    import make_release
     output.mkdir(parents=True, exist_ok=True)
     make_zip.write_zip(str(output / ZIP), str(contents), ["Tavelor2.exe", "Helptavelor2"], EPOCH)
     (output / "SHA256SUMS").write_text(f"{make_release.sha256_of(output / ZIP)}  {ZIP}\n")
@@ -153,6 +239,14 @@ def main():
     check(copied.returncode == 1 and "Tavelor2.exe has been changed since it was signed" in copied.stderr,
           "a signature copied onto another build's program fails verification, naming the program")
 
+    # The certificate table and what follows it: the digest covers every byte but the table, and the table holds
+    # the signature and its padding alone.
+    certificate_table_cases(signed, help_folder, work, made["ca"])
+    for name, bytes_ in (("32-bit", signed), ("64-bit", sign(other_program, made, work / "other-signed-alone.exe"))):
+        ours, osslsigncode_s = digests(bytes_, work / "digest.exe", made["ca"])
+        check(ours == osslsigncode_s and len(ours) == 64,
+              f"the {name} program's digest is osslsigncode's ({ours[:16]}... and {osslsigncode_s[:16]}...)")
+
     # A forged signature: the program and every digest as signed, the signature value not the signer's.
     forged_release = repackage(work / "forged", forge(signed, work), help_folder, work / "forged" / "out")
     for ca in (made["ca"], None):
@@ -216,10 +310,10 @@ def main():
               f"{message}: refused with its message, no zip and no SHA256SUMS left ({result.stderr.strip()})")
         shutil.rmtree(output)
 
-    if failures:
-        print(f"{len(failures)} check(s) failed")
-        return 1
-    return 0
+    # script/package itself: the tree it refuses, the edition's name, trial builds, which release --verify checks.
+    package_script_test.run(program, help_folder, work / "package-script", check)
+
+    return check.exit_status()
 
 
 if __name__ == "__main__":

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tools/guide_folder.h"
+#include "tools/guide/guide_folder.h"
 
 // The manifest for the files in the order given: FILES RCDATA "files.txt" first, one CR LF line a file. A file that
 // the previous manifest lists keeps its item name there (the first line that names its path with a sound, unused

@@ -1,9 +1,9 @@
-// Host tool behind script/manifest: manifest [--check] FOLDER (tools/manifest_command.h).
+// Host tool behind script/manifest: manifest [--check] FOLDER (tools/guide/manifest_command.h).
 #include <iostream>
 #include <string>
 #include <vector>
 
-#include "tools/manifest_command.h"
+#include "tools/guide/manifest_command.h"
 
 int main(int argc, char** argv)
 {

@@ -4,7 +4,7 @@
 # the help page shows.
 #
 # Run by hand from the repository root after changing it, then commit assets/:
-#     /usr/bin/python3 tools/make_assets.py
+#     /usr/bin/python3 tools/drawing/make_assets.py
 # Needs Pillow (Debian's python3-pil) and fonts-noto-cjk; seeded, so a second run writes the same bytes.
 # assets/Helptavelor2/index.html is written by hand, not by this script.
 import io
@@ -19,7 +19,7 @@ from PIL import Image, ImageDraw, ImageFilter  # noqa: E402
 
 import draw_kit as k  # noqa: E402
 
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 ASSETS = os.path.join(ROOT, "assets")
 
 # The Help glyph's background: the colour of its bottom-left pixel, which the program keys out.

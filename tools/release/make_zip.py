@@ -2,7 +2,8 @@
 # Writes a zip of files under a folder that holds nothing of the machine or the moment it was made on: entries in
 # sorted order, every time stamp the one given, fixed permissions, no owners, no extra fields.
 #
-#     tools/make_zip.py OUTPUT.zip FOLDER NAME...    (NAME: a file or folder inside FOLDER; SOURCE_DATE_EPOCH set)
+#     tools/release/make_zip.py OUTPUT.zip FOLDER NAME...
+# (NAME: a file or folder inside FOLDER; SOURCE_DATE_EPOCH set)
 # The same files with the same SOURCE_DATE_EPOCH give the same bytes, whoever made them, wherever and in which
 # order they were written to disk.
 import os
@@ -34,11 +35,13 @@ def entry_names(folder, names):
     return sorted(set(entries), key=lambda e: e.encode("utf-8"))
 
 
-def write_zip(output, folder, names, epoch):
-    """The zip of the names under folder, every entry stamped with epoch (seconds since 1970)."""
+def write_zip(output, folder, names, epoch, comment=b""):
+    """The zip of the names under folder, every entry stamped with epoch (seconds since 1970), with the comment
+    given (none by default)."""
     stamp = max(time.gmtime(int(epoch))[:6], ZIP_EARLIEST)
     partial = output + ".partial"
     with zipfile.ZipFile(partial, "w") as archive:
+        archive.comment = comment
         for name in entry_names(folder, names):
             info = zipfile.ZipInfo(name, date_time=stamp)
             info.create_system = 3  # Unix, so that the modes below are read as such

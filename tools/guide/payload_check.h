@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tools/guide_folder.h"
+#include "tools/guide/guide_folder.h"
 
 // Checks payloadDir: its manifest files.txt by the program's own parser, the folder against the manifest (every
 // file listed, nothing the manifest cannot carry, no symbolic link), then the guide as a setup installs it. Names

@@ -1,5 +1,5 @@
 // The manifest's rules as the build enforces them; lines are read with the program's own parser.
-#include "tools/manifest_check.h"
+#include "tools/guide/manifest_check.h"
 
 #include <algorithm>
 #include <map>

@@ -1,5 +1,5 @@
 // The ranges of well-formed UTF-8 (Unicode's table 3-7): the second byte's range narrows after E0, ED, F0 and F4.
-#include "tools/utf8.h"
+#include "tools/guide/utf8.h"
 
 std::size_t Utf8SequenceAt(std::string_view text, std::size_t at)
 {

@@ -1,12 +1,12 @@
 // The names of a guide's files and folders: what the manifest (a quoted path with "\" between folder and file), the
 // resource compiler and Windows take, and an ASCII name to offer an author for one they do not.
-#include "tools/file_name.h"
+#include "tools/guide/file_name.h"
 
 #include <algorithm>
 #include <array>
 
-#include "tools/ascii_text.h"
-#include "tools/utf8.h"
+#include "tools/guide/ascii_text.h"
+#include "tools/guide/utf8.h"
 
 namespace {
 

@@ -1,13 +1,19 @@
 #!/usr/bin/python3
 # Checks a release as a user's machine would, as far as Linux can: the zip opens and holds the program and its help
-# folder and nothing else, its checksum is the one in the SHA256SUMS beside it, the digest the program's Authenticode
-# signature was made for is the program's, the signer's signature over it is sound (openssl, the certificate chain
-# aside), and, given a certificate authority, the signer's certificate leads to it (osslsigncode verify -CAfile).
-# Without an authority everything but the trust in the authority is checked, and the signer is named.
+# folder and nothing else, its checksum is the one in the SHA256SUMS beside it, the certificate table holds the
+# signature and nothing after it, the digest the program's Authenticode signature was made for is the program's
+# (every byte but the checksum, the certificate table's entry and the table, bytes after the table included), the
+# signer's signature over it is sound (openssl, the certificate chain aside), and, given a certificate authority, the
+# signer's certificate leads to it (osslsigncode verify -CAfile). Without an authority everything but the trust in
+# the authority is checked, and the signer is named.
 #
-#   verify_release.py [--ca CA.pem] RELEASE.zip
+# A trial build (script/package --trial) is said to be one: the zip's comment carries its mark, whatever the file is
+# called, and a name that says otherwise fails; a release's zip has no comment.
+#
+#   verify_release.py [--ca CA.pem] RELEASE.zip|FOLDER   (a folder: the one release in it, Tavelor2-*-win32.zip)
 # Prints what it checked; exit 1 with a line naming what failed.
 import argparse
+import glob
 import hashlib
 import os
 import subprocess
@@ -16,6 +22,7 @@ import tempfile
 import zipfile
 
 import authenticode
+import make_release
 
 PROGRAM = "Tavelor2.exe"
 HELP_FOLDER = "Helptavelor2/"
@@ -42,6 +49,23 @@ def check_entries(archive):
     if broken is not None:
         raise Rejected(f"the zip entry {broken} is damaged (its CRC does not match)")
     return len(names)
+
+
+def check_trial(archive, zip_path):
+    """The trial build's mark in the zip's comment, None for a release; a name that says otherwise fails."""
+    comment, name = archive.comment, os.path.basename(zip_path)
+    if not comment:
+        if make_release.named_trial(name):
+            raise Rejected(f"{name} is named as a trial build, but the zip carries no trial build's mark: "
+                           "script/package --trial did not make it")
+        return None
+    text = comment.decode("utf-8", "replace")
+    if not comment.startswith(make_release.TRIAL_MARK.encode("utf-8")):
+        raise Rejected(f"the zip carries a comment, which script/package never writes on a release: {text!r}")
+    if not make_release.named_trial(name):
+        raise Rejected(f"{name} is a trial build (its zip says \"{text}\") under a release's name: a trial build is "
+                       "not for publishing")
+    return text
 
 
 def check_sum(zip_path):
@@ -72,10 +96,19 @@ def check_signature(program_bytes, ca):
     if signature is None:
         raise Rejected(f"{PROGRAM} is not signed: Windows will call its publisher unknown")
     layout = authenticode.pe_layout(program_bytes)
+    unsigned = authenticode.unsigned_table_bytes(program_bytes, layout, signature)
+    if unsigned is not None:
+        offset, count = unsigned
+        raise Rejected(f"{PROGRAM}: its certificate table holds {count} bytes after the signature (at offset "
+                       f"{offset}; the signature's entry is {signature.length} bytes long, the table "
+                       f"{layout.certificate_size}), which no signature covers: a signed program holds nothing "
+                       "there but zeros up to the next 8-byte boundary")
     calculated = authenticode.program_digest(program_bytes, layout, signature.digest_algorithm)
     if calculated != signature.signed_digest:
+        after = authenticode.bytes_after_table(program_bytes, layout)
         raise Rejected(f"{PROGRAM} has been changed since it was signed: its digest is {calculated}, "
-                       f"its signature was made for {signature.signed_digest}")
+                       f"its signature was made for {signature.signed_digest}"
+                       + (f" ({after} bytes follow its certificate table)" if after else ""))
     try:
         signer, issuer = authenticode.check_signature(signature)
     except authenticode.Forged as error:
@@ -101,11 +134,26 @@ def check_chain(program_bytes, ca):
                        f"{'; '.join(reasons) or 'osslsigncode exit status ' + str(result.returncode)}")
 
 
+def release_in(folder):
+    """The one release in the folder."""
+    found = sorted(glob.glob(os.path.join(glob.escape(folder), make_release.RELEASES)))
+    if not found:
+        raise Rejected(f"no release in {folder} ({make_release.RELEASES}): make one with script/package, or name "
+                       "the zip to check")
+    if len(found) > 1:
+        raise Rejected(f"{folder} holds {len(found)} releases ({', '.join(map(os.path.basename, found))}): name "
+                       "the zip to check")
+    return found[0]
+
+
 def verify(zip_path, ca):
     with zipfile.ZipFile(zip_path) as archive:
         count = check_entries(archive)
+        trial = check_trial(archive, zip_path)
         program_bytes = archive.read(PROGRAM)
     print(f"verify: {zip_path}: {count} entries: {PROGRAM} and {HELP_FOLDER}, undamaged")
+    if trial:
+        print(f"verify: a TRIAL BUILD, not a release: the zip says \"{trial}\"")
     print(f"verify: SHA-256 {check_sum(zip_path)} as {SUMS} says")
     signature, signer, issuer = check_signature(program_bytes, ca)
     print(f"verify: {PROGRAM} signed by {signer} (issued by {issuer}) "
@@ -118,22 +166,26 @@ def verify(zip_path, ca):
     else:
         print(f"verify: {PROGRAM}: the signer's signature is sound and matches its bytes; the trust in its "
               "authority was not checked (give --ca CA.pem to check it)")
+    return trial
 
 
 def main():
     parser = argparse.ArgumentParser(description="Checks a release zip, its checksum and its signature.")
     parser.add_argument("--ca", help="the certificate authority (PEM) the signature must lead to")
-    parser.add_argument("zip")
+    parser.add_argument("zip", help="the release, or a folder holding one")
     arguments = parser.parse_args()
     if arguments.ca and not os.path.isfile(arguments.ca):
         print(f"verify: no such file: {arguments.ca}", file=sys.stderr)
         return 1
     try:
-        verify(arguments.zip, arguments.ca)
+        if not os.path.exists(arguments.zip):
+            raise Rejected(f"no such file or folder: {arguments.zip}")
+        zip_path = release_in(arguments.zip) if os.path.isdir(arguments.zip) else arguments.zip
+        trial = verify(zip_path, arguments.ca)
     except (Rejected, zipfile.BadZipFile, OSError) as error:
         print(f"verify: FAILED: {error}", file=sys.stderr)
         return 1
-    print("verify: ok")
+    print("verify: ok, a trial build: not for publishing" if trial else "verify: ok")
     return 0
 
 

@@ -1,12 +1,12 @@
 // Writing the manifest from a guide folder's files: the program's parser reads the previous one, the build's rule
 // judges the names it keeps.
-#include "tools/manifest_make.h"
+#include "tools/guide/manifest_make.h"
 
 #include <map>
 #include <set>
 
 #include "installer/manifest.h"
-#include "tools/manifest_check.h"
+#include "tools/guide/manifest_check.h"
 
 namespace {
 

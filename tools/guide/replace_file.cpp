@@ -1,6 +1,6 @@
 // A temporary file of a name of its own (mkstemp) in the target's folder, flushed to the disk before the rename: a
 // rename within one folder is atomic, and across folders it could not be.
-#include "tools/replace_file.h"
+#include "tools/guide/replace_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

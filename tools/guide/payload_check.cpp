@@ -1,15 +1,15 @@
 // The build's check: the manifest must say exactly what the folder holds, since a file it leaves out is left out of
 // the program without a word, and a page that links to it then links to nothing.
-#include "tools/payload_check.h"
+#include "tools/guide/payload_check.h"
 
 #include <fstream>
 #include <optional>
 #include <set>
 
 #include "installer/manifest.h"
-#include "tools/guide_check.h"
-#include "tools/manifest_check.h"
-#include "tools/whole_file.h"
+#include "tools/guide/guide_check.h"
+#include "tools/guide/manifest_check.h"
+#include "tools/guide/whole_file.h"
 
 namespace fs = std::filesystem;
 

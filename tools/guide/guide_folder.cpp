@@ -1,14 +1,14 @@
 // Reading an author's guide folder in manifest order, refusing what the manifest, the resource compiler or Windows
 // cannot carry.
-#include "tools/guide_folder.h"
+#include "tools/guide/guide_folder.h"
 
 #include <algorithm>
 #include <map>
 #include <set>
 #include <system_error>
 
-#include "tools/ascii_text.h"
-#include "tools/file_name.h"
+#include "tools/guide/ascii_text.h"
+#include "tools/guide/file_name.h"
 
 namespace fs = std::filesystem;
 

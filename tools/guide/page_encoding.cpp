@@ -1,7 +1,7 @@
 // A page's bytes against its declared Shift_JIS. Code page 932 is read with the C library's iconv "CP932", which
 // holds Microsoft's table: the same characters Windows and its browsers read from those bytes. Its single bytes 0x80,
 // 0xA0 and 0xFD to 0xFF, which Windows maps to stand-ins rather than characters, are faults here too.
-#include "tools/page_encoding.h"
+#include "tools/guide/page_encoding.h"
 
 #include <iconv.h>
 
@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "tools/utf8.h"
+#include "tools/guide/utf8.h"
 
 namespace {
 

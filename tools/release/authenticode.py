@@ -121,16 +121,42 @@ def pe_layout(program):
         size = int.from_bytes(program[entry + 4:entry + 8], "little")
     if table and (table + size > len(program) or size < 8):
         raise Unreadable("the certificate table lies outside the file")
+    if table and table < entry + 8:
+        raise Unreadable("the certificate table overlaps the program's headers")
     return PeLayout(optional + 64, entry, table, size)
 
 
 def program_digest(program, layout, algorithm):
-    """The Authenticode digest: the whole file but the checksum, the certificate table's entry and the table."""
-    digest = hashlib.new(algorithm)
-    digest.update(program[:layout.checksum_at])
-    digest.update(program[layout.checksum_at + 4:layout.certificate_entry_at])
-    digest.update(program[layout.certificate_entry_at + 8:layout.certificate_table or len(program)])
+    """The Authenticode digest, as Windows makes it: every byte of the file but the checksum, the certificate
+    table's entry in the data directory, and the table itself, from its offset to its end as that entry gives them.
+    Bytes after the table are digested like any others, so that nothing can be added to a signed program unseen."""
+    left_out = [(layout.checksum_at, 4), (layout.certificate_entry_at, 8)]
+    if layout.certificate_table:
+        left_out.append((layout.certificate_table, layout.certificate_size))
+    digest, at = hashlib.new(algorithm), 0
+    for start, size in left_out:
+        digest.update(program[at:start])
+        at = start + size
+    digest.update(program[at:])
     return digest.hexdigest()
+
+
+def bytes_after_table(program, layout):
+    """How many bytes of the file follow its certificate table (0 when it has none)."""
+    if not layout.certificate_table:
+        return 0
+    return len(program) - (layout.certificate_table + layout.certificate_size)
+
+
+def unsigned_table_bytes(program, layout, signature):
+    """The bytes inside the certificate table after the signature, which no signature covers, as (offset, count);
+    None when all that follows the signature is the padding of zeros to the table's next 8-byte boundary."""
+    table_end = layout.certificate_table + layout.certificate_size
+    padded = layout.certificate_table + -(-(signature.end - layout.certificate_table) // 8) * 8
+    rest = program[signature.end:table_end]
+    if table_end <= padded and not rest.strip(b"\0"):
+        return None
+    return signature.end, table_end - signature.end
 
 
 @dataclass
@@ -143,6 +169,8 @@ class Signature:
     description: str
     url: str
     time_stamped: bool
+    length: int  # the WIN_CERTIFICATE's dwLength: its 8-byte header, the signature and its padding
+    end: int  # file offset one past the signature's DER
 
 
 def _utc_time(item):
@@ -215,7 +243,7 @@ def read_signature(program):
             elif oid in (OID_COUNTERSIGNATURE, OID_RFC3161_TIMESTAMP):
                 time_stamped = True
     return Signature(pkcs7, indirect.contents, algorithm, signed_digest, signing_time, description, url,
-                     time_stamped)
+                     time_stamped, length, outer.end)
 
 
 class Forged(Exception):

@@ -1,16 +1,16 @@
 // The manifest command: it names every file the manifest cannot carry and every fault the build's checks would find,
 // and then writes nothing; the "_" files are named on every run, since the program carries them to anyone who has it.
-#include "tools/manifest_command.h"
+#include "tools/guide/manifest_command.h"
 
 #include <filesystem>
 #include <optional>
 
-#include "tools/guide_check.h"
-#include "tools/guide_folder.h"
-#include "tools/manifest_check.h"
-#include "tools/manifest_make.h"
-#include "tools/replace_file.h"
-#include "tools/whole_file.h"
+#include "tools/guide/guide_check.h"
+#include "tools/guide/guide_folder.h"
+#include "tools/guide/manifest_check.h"
+#include "tools/guide/manifest_make.h"
+#include "tools/guide/replace_file.h"
+#include "tools/guide/whole_file.h"
 
 namespace fs = std::filesystem;
 

@@ -1,14 +1,14 @@
 // The guide's own rules as the build enforces them: links between installed files as a browser on Windows follows
 // them, the kind of each file, and a page's bytes against its declared Shift_JIS.
-#include "tools/guide_check.h"
+#include "tools/guide/guide_check.h"
 
 #include <algorithm>
 #include <cctype>
 #include <set>
 
 #include "installer/manifest.h"
-#include "tools/ascii_text.h"
-#include "tools/page_encoding.h"
+#include "tools/guide/ascii_text.h"
+#include "tools/guide/page_encoding.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Build-time tool: payload_rc <payload dir> <output .rc>. Checks payload/files.txt against the folder, and the
 // installed guide's links, file kinds and pages' bytes, and writes the payload's resource script; on any problem it
-// names each, writes nothing and fails the build (tools/payload_check.h).
+// names each, writes nothing and fails the build (tools/guide/payload_check.h).
 // payload_rc --installed <payload dir> prints the files a setup writes, one guide path ("magic/mag1.gif") a line in
 // the order of the writes, by the program's own rule (EntryToInstall) and for any manifest, checked or not: what
 // the benchmark's peers install.
@@ -11,9 +11,9 @@
 #include <string>
 #include <string_view>
 
-#include "tools/guide_check.h"
-#include "tools/payload_check.h"
-#include "tools/whole_file.h"
+#include "tools/guide/guide_check.h"
+#include "tools/guide/payload_check.h"
+#include "tools/guide/whole_file.h"
 
 namespace fs = std::filesystem;
 

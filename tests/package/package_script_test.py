@@ -1,0 +1,272 @@
+#!/usr/bin/python3
+# script/package as an author runs it, in a git checkout of its own made for the test, whose script/build puts the
+# given program and help folder into dist/win32 as the real build does (the program is the test's, the build's
+# compiler is not):
+#   - a release is refused, naming each change, while tracked files are changed or payload/ holds files git does
+#     not track, and nothing is built; a file outside payload/ that git does not track is no change to the release;
+#   - --trial makes the release of such a tree: its name ends in -trial-win32.zip, the zip's comment carries the
+#     trial build's mark, its entries are a release's, and --verify says it is a trial build; a trial build under a
+#     release's name, a release under a trial's name and a release with a comment each fail --verify;
+#   - --edition LABEL names the release Tavelor2-1.0.0-LABEL-win32.zip; a label with other characters than letters,
+#     digits, dots and hyphens is refused naming them, before anything is built;
+#   - --verify finds the one release in dist/ (refusing none or two, naming them), or is given it;
+#   - --twice with an edition and --trial packages the commit twice and finds the same bytes.
+#     package_script_test.py PROGRAM.exe HELP_FOLDER WORK_FOLDER
+# (signing_test.py runs these cases too, so that the suite's release stage runs them.)
+import hashlib
+import os
+import pathlib
+import shutil
+import subprocess
+import sys
+import zipfile
+
+ROOT = pathlib.Path(__file__).resolve().parents[2]
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
+import throwaway_ca  # noqa: E402
+import verdicts  # noqa: E402
+
+EPOCH = "1797348280"
+BUILD = """#!/bin/bash
+# The test's build: the program and help folder it was given, where script/build puts them.
+set -eu
+cd "$(dirname "$0")/.."
+echo "$PWD" >>"$PACKAGE_TEST_BUILDS"
+rm -rf dist/win32
+mkdir -p dist/win32
+cp "$PACKAGE_TEST_PROGRAM" dist/win32/Tavelor2.exe
+cp -r "$PACKAGE_TEST_HELP" dist/win32/Helptavelor2
+"""
+RELEASE = "Tavelor2-1.0.0-win32.zip"
+EDITION = "Tavelor2-1.0.0-2027-spring-win32.zip"
+TRIAL = "Tavelor2-1.0.0-2027-spring-trial-win32.zip"
+
+def git(checkout, *arguments):
+    return subprocess.run(["git", "-C", str(checkout), "-c", "user.name=Quirrabel", "-c",
+                           "user.email=author@quirrabel.example", *arguments], check=True, capture_output=True,
+                          text=True).stdout
+
+
+def make_checkout(folder):
+    """A git checkout of script/package, the tools, a small guide and the test's build, all committed."""
+    shutil.rmtree(folder, ignore_errors=True)
+    (folder / "script").mkdir(parents=True)
+    shutil.copy2(ROOT / "script" / "package", folder / "script" / "package")
+    (folder / "script" / "build").write_text(BUILD)
+    os.chmod(folder / "script" / "build", 0o755)
+    shutil.copytree(ROOT / "tools" / "release", folder / "tools" / "release",
+                    ignore=shutil.ignore_patterns("__pycache__"))
+    (folder / "payload" / "maps").mkdir(parents=True)
+    (folder / "payload" / "files.txt").write_bytes(b'FILES RCDATA "files.txt"\r\nINDEX RCDATA "index.htm"\r\n')
+    (folder / "payload" / "index.htm").write_text("<html>the guide</html>\n")
+    (folder / "payload" / "maps" / "world.gif").write_bytes(b"GIF89a")
+    (folder / ".gitignore").write_text("/dist/\n")
+    git(folder, "init", "-q")
+    git(folder, "add", "-A")
+    git(folder, "commit", "-q", "-m", "The guide")
+    return folder
+
+
+class Package:
+    """script/package run in a folder, with the test's build."""
+
+    def __init__(self, folder, environment, builds):
+        self.folder, self.environment, self.builds = folder, environment, builds
+
+    def run(self, *arguments):
+        self.builds.unlink(missing_ok=True)
+        result = subprocess.run(["script/package", *arguments], cwd=self.folder, env=self.environment,
+                                capture_output=True, text=True)
+        result.built = self.builds.exists()
+        return result
+
+    def dist(self):
+        folder = self.folder / "dist"
+        return {name for name in os.listdir(folder) if name != "win32"} if folder.is_dir() else set()
+
+
+def zip_of(path):
+    with zipfile.ZipFile(path) as archive:
+        return sorted({name.split("/")[0] for name in archive.namelist()}), archive.comment.decode()
+
+
+def sums_for(folder, name):
+    return (folder / "SHA256SUMS").read_text().split()[1] == name
+
+
+def rezip(source, target, comment):
+    """The zip at source written again to target with another comment, and a SHA256SUMS for target beside it."""
+    with zipfile.ZipFile(source) as original, zipfile.ZipFile(target, "w") as copy:
+        for info in original.infolist():
+            copy.writestr(info, original.read(info))
+        copy.comment = comment
+    digest = hashlib.sha256(target.read_bytes()).hexdigest()
+    (target.parent / "SHA256SUMS").write_text(f"{digest}  {target.name}\n")
+    return target
+
+
+def run(program, help_folder, work, check):
+    """Every case, each verdict given to check(condition, what)."""
+    program, help_folder, work = (pathlib.Path(a).resolve() for a in (program, help_folder, work))
+    shutil.rmtree(work, ignore_errors=True)
+    work.mkdir(parents=True)
+    made = throwaway_ca.make(str(work / "ca"))
+    signing = {"TAVELOR_SIGN_PFX": made["signer"], "TAVELOR_SIGN_PASSWORD_FILE": made["password"]}
+    environment = {k: v for k, v in os.environ.items() if not k.startswith("TAVELOR_") and k != "SOURCE_DATE_EPOCH"}
+    environment.update(signing, PACKAGE_TEST_PROGRAM=str(program), PACKAGE_TEST_HELP=str(help_folder),
+                       PACKAGE_TEST_BUILDS=str(work / "builds.txt"))
+    checkout = Package(make_checkout(work / "guide"), environment, work / "builds.txt")
+    dist = checkout.folder / "dist"
+    commit = git(checkout.folder, "rev-parse", "HEAD").strip()
+
+    # A release of the committed tree, without and with an edition.
+    plain = checkout.run()
+    check(plain.returncode == 0 and checkout.dist() == {RELEASE, "SHA256SUMS"} and sums_for(dist, RELEASE)
+          and f"package: dist/{RELEASE}" in plain.stdout, f"a committed tree gives {RELEASE} ({plain.stderr.strip()})")
+    check(zip_of(dist / RELEASE) == (["Helptavelor2", "Tavelor2.exe"], ""),
+          "the release's zip holds Tavelor2.exe and Helptavelor2/ and no comment")
+    edition = checkout.run("--edition", "2027-spring")
+    check(edition.returncode == 0 and checkout.dist() == {EDITION, "SHA256SUMS"} and sums_for(dist, EDITION),
+          f"--edition 2027-spring gives {EDITION}, the earlier release gone ({edition.stderr.strip()})")
+    check(zip_of(dist / EDITION) == (["Helptavelor2", "Tavelor2.exe"], ""),
+          "the edition's zip holds Tavelor2.exe and Helptavelor2/ and no comment")
+    verified = checkout.run("--verify", "--ca", made["ca"])
+    print(verified.stdout + verified.stderr)
+    check(verified.returncode == 0 and f"dist/{EDITION}" in verified.stdout and verified.stdout.endswith("ok\n")
+          and "TRIAL" not in verified.stdout, "--verify finds the release in dist/ and it verifies")
+    (checkout.folder / "notes.txt").write_text("an author's notes, not part of the guide\n")
+    notes = checkout.run("--edition", "2027-spring")
+    check(notes.returncode == 0 and notes.built,
+          "a file git does not track outside payload/ is no change to the release: it is made")
+    (checkout.folder / "notes.txt").unlink()
+
+    # Labels that cannot name a release: refused by name, before anything is built.
+    labels = [
+        ("2027 spring", '--edition "2027 spring": the label may hold letters, digits, dots and hyphens only, '
+                        'not " " (a space)'),
+        ("2027/spring", 'not "/" (a slash)'),
+        ("2027_spring", 'not "_" (an underscore)'),
+        ("été-2027", 'not "é" (U+00E9)'),
+        ("spring!?", 'not "!", "?"'),
+        ("-spring", '--edition "-spring": the label begins and ends with a letter or a digit'),
+        ("spring.", '--edition "spring.": the label begins and ends with a letter or a digit'),
+        ("", "--edition: the label is empty"),
+        ("spring-trial", 'a name ending in "-trial" marks a trial build: give --trial for one'),
+    ]
+    for label, message in labels:
+        refused = checkout.run("--edition", label)
+        check(refused.returncode == 1 and message in refused.stderr and not refused.built
+              and checkout.dist() == {EDITION, "SHA256SUMS"},
+              f"--edition {label!r} refused before the build: {refused.stderr.strip()}")
+    usage = checkout.run("--edition")
+    check(usage.returncode == 2 and "--edition needs a label" in usage.stderr and not usage.built,
+          "--edition without a label is refused")
+
+    # Changes not committed: refused, each named, nothing built; allowed as a trial build.
+    payload = checkout.folder / "payload"
+    changes = [
+        ("a tracked page changed", lambda: (payload / "index.htm").write_text("<html>changed</html>\n"),
+         "  changed: payload/index.htm"),
+        ("a file under payload/ git does not track", lambda: (payload / "maps" / "sea map.gif").write_bytes(b"GIF"),
+         "  not tracked: payload/maps/sea map.gif"),
+        ("a new file staged", lambda: ((payload / "new.htm").write_text("new\n"),
+                                       git(checkout.folder, "add", "payload/new.htm")),
+         "  changed: payload/new.htm"),
+        ("a tracked file deleted", lambda: (payload / "maps" / "world.gif").unlink(), "  deleted: payload/maps/world.gif"),
+        ("the manifest changed", lambda: (payload / "files.txt").write_bytes(b"FILES RCDATA \"files.txt\"\r\n"),
+         "  changed: payload/files.txt"),
+    ]
+    for name, change, line in changes:
+        change()
+        refused = checkout.run("--edition", "2027-spring")
+        check(refused.returncode == 1 and line + "\n" in refused.stderr
+              and "package: commit them (git add, git commit) and run again, or make a trial build with --trial"
+              in refused.stderr and not refused.built and checkout.dist() == {EDITION, "SHA256SUMS"},
+              f"{name}: the release is refused, naming it ({line.strip()})")
+        print(refused.stderr.strip())
+        git(checkout.folder, "reset", "-q", "--hard")
+        git(checkout.folder, "clean", "-q", "-fdx", "payload")
+    for name, change, line in changes[:2]:
+        change()
+    trial = checkout.run("--edition", "2027-spring", "--trial")
+    note = f"made from commit {commit} with 2 files not committed"
+    check(trial.returncode == 0 and trial.built and checkout.dist() == {"SHA256SUMS", TRIAL}
+          and f"package: dist/{TRIAL}, a trial build, not a release: {note}" in trial.stdout,
+          f"--trial makes {TRIAL} of the changed tree ({trial.stderr.strip()})")
+    check(zip_of(dist / TRIAL) == (["Helptavelor2", "Tavelor2.exe"], f"trial build, not a release: {note}"),
+          "the trial build's zip holds the release's entries and says in its comment that it is a trial build")
+    said = checkout.run("--verify", "--ca", made["ca"])
+    print(said.stdout + said.stderr)
+    check(said.returncode == 0 and f'verify: a TRIAL BUILD, not a release: the zip says "trial build, not a release: '
+          f'{note}"' in said.stdout and said.stdout.endswith("verify: ok, a trial build: not for publishing\n"),
+          "--verify says that the release is a trial build")
+    git(checkout.folder, "reset", "-q", "--hard")
+    git(checkout.folder, "clean", "-q", "-fdx", "payload")
+
+    # The marks and the names disagreeing.
+    elsewhere = work / "renamed"
+    elsewhere.mkdir()
+    disguised = [
+        ("a trial build under a release's name", dist / TRIAL, EDITION, None,
+         f"{EDITION} is a trial build (its zip says \"trial build, not a release: {note}\") under a release's name"),
+        ("a release under a trial build's name", dist / TRIAL, TRIAL, b"",
+         f"{TRIAL} is named as a trial build, but the zip carries no trial build's mark"),
+        ("a release with a comment", dist / TRIAL, EDITION, b"made by hand",
+         "the zip carries a comment, which script/package never writes on a release: 'made by hand'"),
+    ]
+    for name, source, target, comment, message in disguised:
+        with zipfile.ZipFile(source) as archive:
+            kept = archive.comment
+        made_zip = rezip(source, elsewhere / target, kept if comment is None else comment)
+        refused = checkout.run("--verify", "--ca", made["ca"], str(made_zip))
+        print(refused.stderr.strip())
+        check(refused.returncode == 1 and f"verify: FAILED: {message}" in refused.stderr,
+              f"{name} fails --verify, naming it")
+        made_zip.unlink()
+
+    # Which release --verify checks.
+    shutil.copyfile(dist / TRIAL, dist / EDITION)
+    two = checkout.run("--verify")
+    check(two.returncode == 1 and f"holds 2 releases ({TRIAL}, {EDITION}): name the zip to check" in two.stderr,
+          f"two releases in dist/: --verify asks which ({two.stderr.strip()})")
+    named = checkout.run("--verify", f"dist/{TRIAL}")
+    check(named.returncode == 0 and "a TRIAL BUILD" in named.stdout, "--verify checks the release it is given")
+    for path in dist.glob("Tavelor2-*"):
+        path.unlink()
+    none = checkout.run("--verify")
+    check(none.returncode == 1 and "no release in" in none.stderr and "make one with script/package" in none.stderr,
+          f"no release in dist/: --verify says so ({none.stderr.strip()})")
+
+    # Outside a git checkout.
+    exported = work / "exported"
+    exported.mkdir()
+    archive = subprocess.run(["git", "-C", str(checkout.folder), "archive", "HEAD"], check=True, capture_output=True)
+    subprocess.run(["tar", "-x", "-C", str(exported)], input=archive.stdout, check=True)
+    outside = Package(exported, dict(environment, SOURCE_DATE_EPOCH=EPOCH), work / "builds.txt")
+    refused = outside.run()
+    check(refused.returncode == 1 and "not a git checkout" in refused.stderr and "--trial" in refused.stderr
+          and not refused.built, f"outside a git checkout a release is refused ({refused.stderr.strip()})")
+    outside_trial = outside.run("--trial")
+    check(outside_trial.returncode == 0 and "made outside a git checkout" in outside_trial.stdout
+          and zip_of(exported / "dist" / "Tavelor2-1.0.0-trial-win32.zip")[1]
+          == "trial build, not a release: made outside a git checkout",
+          "outside a git checkout --trial makes a trial build that says so")
+
+    # Proved twice.
+    twice = checkout.run("--twice", "--edition", "2027-spring", "--trial")
+    print(twice.stdout + twice.stderr)
+    check(twice.returncode == 0 and f"package: {TRIAL} identical" in twice.stdout
+          and f"package: two builds of {commit}, signed with the same certificate, give the same bytes"
+          in twice.stdout, "--twice --edition 2027-spring --trial gives the same bytes twice")
+
+
+def main():
+    if len(sys.argv) != 4:
+        sys.exit("usage: package_script_test.py PROGRAM.exe HELP_FOLDER WORK_FOLDER")
+    check = verdicts.Verdicts()
+    run(*sys.argv[1:], check)
+    return check.exit_status()
+
+
+if __name__ == "__main__":
+    sys.exit(main())
