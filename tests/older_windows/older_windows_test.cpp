@@ -1,6 +1,6 @@
-// The Windows layer on a Windows that lacks the per-window DPI functions and SetDefaultDllDirectories: the fallbacks
-// really are taken, the system's libraries come from the system folder by their full paths, and a Windows that
-// cannot say where that folder is gets no library from anywhere else.
+// The Windows layer on the older Windows the test build stands in for (tests/older_windows/test_main.cpp): the program
+// is told what that Windows lacks, the system's libraries come from the system folder by their full paths, and a
+// Windows that cannot say where that folder is gets no library from anywhere else.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -11,21 +11,14 @@
 #include "platform/app_error.h"
 #include "platform/scope_exit.h"
 #include "platform/win/dll_search.h"
-#include "platform/win/run_time_lookup.h"
+#include "platform/win/run_time_functions.h"
+#include "platform/win/system_folder.h"
 #include "platform/win/system_function.h"
 #include "platform/win/text.h"
-#include "tests/older_windows/missing_functions.h"
 #include "tests/harness/wine_path.h"
-#include "tests/older_windows/withheld_system_folder.h"
+#include "tests/wine/stand_in_functions.h"
 
 namespace {
-
-std::wstring Lower(std::wstring text)
-{
-    for (wchar_t& c : text)
-        c = static_cast<wchar_t>(towlower(c));
-    return text;
-}
 
 std::wstring PathOf(HMODULE module)
 {
@@ -34,22 +27,42 @@ std::wstring PathOf(HMODULE module)
     return Lower(path);
 }
 
-// This Windows has every function the program is told is missing: the fallbacks are forced, not this Windows' own.
-TEST(OlderWindows, TheProgramIsToldThatTheNewerFunctionsAreMissing)
+// Each entry of the table of run-time functions, and whether the Windows stood in for has it.
+struct Entry {
+    const char* name;
+    bool (*has)(const RunTimeFunctions&);
+    bool onVista;
+};
+constexpr Entry kEntries[] = {
+    {"SetDefaultDllDirectories", [](const RunTimeFunctions& f) { return f.SetDefaultDllDirectories != nullptr; },
+     false},
+    {"GetSystemDirectoryW", [](const RunTimeFunctions& f) { return f.GetSystemDirectoryW != nullptr; }, true},
+    {"GetDpiForWindow", [](const RunTimeFunctions& f) { return f.GetDpiForWindow != nullptr; }, false},
+    {"GetDpiForSystem", [](const RunTimeFunctions& f) { return f.GetDpiForSystem != nullptr; }, false},
+    {"AdjustWindowRectExForDpi", [](const RunTimeFunctions& f) { return f.AdjustWindowRectExForDpi != nullptr; },
+     false},
+    {"GetSystemMetricsForDpi", [](const RunTimeFunctions& f) { return f.GetSystemMetricsForDpi != nullptr; }, false},
+};
+
+// This Windows has every function of the table: what the program is told of one, it is told by the test build.
+void ExpectToldWhatItHas(bool Entry::*column)
 {
-    const HMODULE libraries[] = {GetModuleHandleW(L"user32.dll"), GetModuleHandleW(L"kernel32.dll")};
-    for (const char* name : kMissingFunctions) {
-        SCOPED_TRACE(name);
-        const HMODULE module = GetProcAddress(libraries[0], name) != nullptr ? libraries[0] : libraries[1];
-        EXPECT_NE(GetProcAddress(module, name), nullptr) << "this Windows lacks it itself";
-        EXPECT_EQ(LookUpFunction(module, name), nullptr);
+    const RunTimeFunctions ofThisWindows = RunTimeFunctionsOfThisWindows();
+    for (const Entry& entry : kEntries) {
+        SCOPED_TRACE(entry.name);
+        EXPECT_TRUE(entry.has(ofThisWindows)) << "this Windows lacks it itself";
+        EXPECT_EQ(entry.has(RunTime()), entry.*column);
     }
-    EXPECT_NE(LookUpFunction(libraries[0], "GetWindowTextW"), nullptr) << "the other functions are there";
+}
+
+TEST(Vista, TheProgramIsToldWhatVistaHas)
+{
+    ExpectToldWhatItHas(&Entry::onVista);
 }
 
 // Without SetDefaultDllDirectories the search cannot be restricted: the libraries that system DLLs ask for by name
 // are loaded first, each from the system folder by its full path, and so is every library the program binds.
-TEST(OlderWindows, LibrariesComeFromTheSystemFolder)
+TEST(Vista, LibrariesComeFromTheSystemFolder)
 {
     RestrictDllSearch();
     const std::wstring folder = Lower(SystemFolder()) + L"\\";
@@ -76,16 +89,16 @@ TEST(OlderWindows, WithoutTheSystemFolderNoLibraryIsLoadedFromAnywhereElse)
 {
     const std::vector<const wchar_t*> names = NotLoadedYet();
     ASSERT_FALSE(names.empty()) << "every library of the test is loaded already";
-    SystemFolderWithheld = true;
-    const ScopeExit restore([] { SystemFolderWithheld = false; });
-    for (const wchar_t* name : names) {
-        SCOPED_TRACE(Narrow(name));
-        EXPECT_EQ(SystemLibrary(name), nullptr);
-        EXPECT_THROW(SystemFunctionAddress(name, "DllGetVersion"), AppError);
-        EXPECT_EQ(GetModuleHandleW(name), nullptr) << "loaded from " << Narrow(PathOf(GetModuleHandleW(name)));
+    {
+        const StandInFunctions withheld(WithoutTheSystemFolder());
+        for (const wchar_t* name : names) {
+            SCOPED_TRACE(Narrow(name));
+            EXPECT_EQ(SystemLibrary(name), nullptr);
+            EXPECT_THROW(SystemFunctionAddress(name, "DllGetVersion"), AppError);
+            EXPECT_EQ(GetModuleHandleW(name), nullptr) << "loaded from " << Narrow(PathOf(GetModuleHandleW(name)));
+        }
     }
     // The same libraries once the folder is known again: the test's names are ones this Windows has.
-    SystemFolderWithheld = false;
     for (const wchar_t* name : names)
         EXPECT_NE(SystemLibrary(name), nullptr) << Narrow(name);
 }
@@ -99,12 +112,11 @@ TEST(OlderWindows, WithoutTheSystemFolderTheRootOfTheCurrentDriveIsNotTried)
     std::wstring previous(MAX_PATH, L'\0');
     previous.resize(GetCurrentDirectoryW(static_cast<DWORD>(previous.size()), previous.data()));
     ASSERT_TRUE(SetCurrentDirectoryW(L"C:\\"));
-    const ScopeExit restore([&] {
-        SystemFolderWithheld = false;
-        SetCurrentDirectoryW(previous.c_str());
-    });
-    SystemFolderWithheld = true;
-    EXPECT_EQ(SystemLibrary(name.c_str()), nullptr);
+    const ScopeExit restore([&] { SetCurrentDirectoryW(previous.c_str()); });
+    {
+        const StandInFunctions withheld(WithoutTheSystemFolder());
+        EXPECT_EQ(SystemLibrary(name.c_str()), nullptr);
+    }
     const HMODULE loaded = GetModuleHandleW(name.c_str());
     EXPECT_EQ(loaded, nullptr) << "loaded from " << Narrow(PathOf(loaded));
     // The marker is one that a load by that path would take: the test would see it.

@@ -15,7 +15,7 @@
 #include "platform/win/application.h"
 #include "platform/win/dialogs.h"
 #include "platform/win/dpi.h"
-#include "platform/win/run_time_lookup.h"
+#include "platform/win/run_time_functions.h"
 #include "state/process_state.h"
 #include "tests/harness/window_probe.h"
 #include "tests/wine/box_watcher.h"
@@ -43,7 +43,7 @@ UINT DpiOfThisRun()
 
 // The frame Windows documents for a client area at a DPI, worked out here with the function Windows gives for it
 // (AdjustWindowRectExForDpi, looked up by the test itself), or the system's one where this Windows, as the program
-// sees it, has none.
+// is told, has none.
 SIZE DocumentedFrame(HWND window, SIZE client, UINT dpi)
 {
     const auto style = static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE));
@@ -53,7 +53,7 @@ SIZE DocumentedFrame(HWND window, SIZE client, UINT dpi)
     using Adjust = BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT);
     const auto adjust = reinterpret_cast<Adjust>(
         reinterpret_cast<void*>(GetProcAddress(user32, "AdjustWindowRectExForDpi")));
-    if (adjust != nullptr && LookUpFunction(user32, "AdjustWindowRectExForDpi") != nullptr)
+    if (adjust != nullptr && RunTime().AdjustWindowRectExForDpi != nullptr)
         adjust(&frame, style, FALSE, exStyle, dpi);
     else
         AdjustWindowRectEx(&frame, style, FALSE, exStyle);
