@@ -1,5 +1,6 @@
-// Display scale. The per-window DPI functions arrived with Windows 10 1607: the program calls them through the table
-// of run-time functions, so that it still loads on Vista, 7 and 8, where the system's one DPI answers instead.
+// Display scale. The per-window DPI functions arrived with Windows 10 1607 and the screen's with 8.1: the program
+// calls them through the table of run-time functions, so that it still loads on Vista, 7 and 8, where the system's
+// one DPI answers instead.
 #include "platform/win/dpi.h"
 
 #include "platform/win/gdi_objects.h"
@@ -37,6 +38,16 @@ UINT DpiOfWindow(HWND window)
     if (functions.GetDpiForWindow != nullptr) {
         if (const UINT dpi = functions.GetDpiForWindow(window); dpi != 0)
             return dpi;
+    }
+    // Windows 8.1 up to 10 1511 run the program per-monitor aware (its manifest) but have no GetDpiForWindow: there a
+    // window's DPI is its screen's, the one it is mostly on. Asked for the effective DPI, the one the user's scale
+    // setting gives, which is what the window is to be laid out at; both axes are the same.
+    if (functions.GetDpiForMonitor != nullptr) {
+        UINT dpiX = 0;
+        UINT dpiY = 0;
+        const HMONITOR screen = MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST);
+        if (SUCCEEDED(functions.GetDpiForMonitor(screen, MDT_EFFECTIVE_DPI, &dpiX, &dpiY)) && dpiY != 0)
+            return dpiY;
     }
     return SystemDpi();
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <windows.h>
+#include <shellscalingapi.h>
 
 struct RunTimeFunctions {
     // kernel32, Windows 8 on (Vista and 7 with KB2533623): the DLL search restricted to chosen folders.
@@ -16,10 +17,14 @@ struct RunTimeFunctions {
     decltype(::GetDpiForSystem)* GetDpiForSystem = nullptr;
     decltype(::AdjustWindowRectExForDpi)* AdjustWindowRectExForDpi = nullptr;
     decltype(::GetSystemMetricsForDpi)* GetSystemMetricsForDpi = nullptr;
+    // shcore, Windows 8.1 on: the DPI of a screen, which a per-monitor aware window follows there.
+    decltype(::GetDpiForMonitor)* GetDpiForMonitor = nullptr;
 };
 
-// The table as this Windows fills it, from kernel32 and user32, which every GUI program has loaded before its first
-// line.
+// The table as this Windows fills it. Kernel32's and user32's functions are looked up in those modules, which every
+// GUI program has loaded before its first line. GetDpiForMonitor is bound at its first call (shcore loaded then by
+// its system-folder path, once the DLL search is restricted); where shcore or the function is missing it answers
+// E_NOTIMPL.
 RunTimeFunctions RunTimeFunctionsOfThisWindows();
 
 // The table the program uses: this Windows' own, filled at the first question, unless UseRunTimeFunctions gave

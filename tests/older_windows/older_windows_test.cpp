@@ -11,11 +11,13 @@
 #include "platform/app_error.h"
 #include "platform/scope_exit.h"
 #include "platform/win/dll_search.h"
+#include "platform/win/dpi.h"
 #include "platform/win/run_time_functions.h"
 #include "platform/win/system_folder.h"
 #include "platform/win/system_function.h"
 #include "platform/win/text.h"
 #include "tests/harness/wine_path.h"
+#include "tests/older_windows/older_windows.h"
 #include "tests/wine/stand_in_functions.h"
 
 namespace {
@@ -32,16 +34,19 @@ struct Entry {
     const char* name;
     bool (*has)(const RunTimeFunctions&);
     bool onVista;
+    bool onWindows81;
 };
 constexpr Entry kEntries[] = {
     {"SetDefaultDllDirectories", [](const RunTimeFunctions& f) { return f.SetDefaultDllDirectories != nullptr; },
-     false},
-    {"GetSystemDirectoryW", [](const RunTimeFunctions& f) { return f.GetSystemDirectoryW != nullptr; }, true},
-    {"GetDpiForWindow", [](const RunTimeFunctions& f) { return f.GetDpiForWindow != nullptr; }, false},
-    {"GetDpiForSystem", [](const RunTimeFunctions& f) { return f.GetDpiForSystem != nullptr; }, false},
+     false, true},
+    {"GetSystemDirectoryW", [](const RunTimeFunctions& f) { return f.GetSystemDirectoryW != nullptr; }, true, true},
+    {"GetDpiForWindow", [](const RunTimeFunctions& f) { return f.GetDpiForWindow != nullptr; }, false, false},
+    {"GetDpiForSystem", [](const RunTimeFunctions& f) { return f.GetDpiForSystem != nullptr; }, false, false},
     {"AdjustWindowRectExForDpi", [](const RunTimeFunctions& f) { return f.AdjustWindowRectExForDpi != nullptr; },
+     false, false},
+    {"GetSystemMetricsForDpi", [](const RunTimeFunctions& f) { return f.GetSystemMetricsForDpi != nullptr; }, false,
      false},
-    {"GetSystemMetricsForDpi", [](const RunTimeFunctions& f) { return f.GetSystemMetricsForDpi != nullptr; }, false},
+    {"GetDpiForMonitor", [](const RunTimeFunctions& f) { return f.GetDpiForMonitor != nullptr; }, false, true},
 };
 
 // This Windows has every function of the table: what the program is told of one, it is told by the test build.
@@ -58,6 +63,11 @@ void ExpectToldWhatItHas(bool Entry::*column)
 TEST(Vista, TheProgramIsToldWhatVistaHas)
 {
     ExpectToldWhatItHas(&Entry::onVista);
+}
+
+TEST(Windows81, TheProgramIsToldWhatWindows81Has)
+{
+    ExpectToldWhatItHas(&Entry::onWindows81);
 }
 
 // Without SetDefaultDllDirectories the search cannot be restricted: the libraries that system DLLs ask for by name
@@ -124,6 +134,20 @@ TEST(OlderWindows, WithoutTheSystemFolderTheRootOfTheCurrentDriveIsNotTried)
     EXPECT_NE(marker, nullptr) << "the marker cannot be loaded from the root: this test would show nothing";
     if (marker != nullptr)
         FreeLibrary(marker);
+}
+
+// Windows 8.1 has no window of its own DPI: a window is at its screen's, which shcore gives, here another scale than
+// the system's.
+TEST(Windows81, AWindowIsAtItsScreensDpi)
+{
+    const HWND window = CreateWindowExW(0, L"Static", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                        GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(window, nullptr);
+    const ScopeExit destroy([&] { DestroyWindow(window); });
+    const UINT system = DpiOfWindow(nullptr);
+    EXPECT_EQ(DpiOfWindow(window), Windows81ScreenDpi(system));
+    EXPECT_NE(DpiOfWindow(window), system);
+    EXPECT_NE(GetModuleHandleW(L"shcore.dll"), nullptr) << "the screen's DPI did not come from shcore";
 }
 
 }  // namespace

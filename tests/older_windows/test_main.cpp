@@ -1,5 +1,5 @@
-// The older Windows' tests: the program's layer on the Windows named by --windows=vista, its table of run-time
-// functions filled as that Windows fills it before any test runs.
+// The older Windows' tests: the program's layer on the Windows named by --windows=vista or --windows=8.1, its table of
+// run-time functions filled as that Windows fills it before any test runs.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "tests/older_windows/older_windows.h"
+#include "tests/wine/dpi_of_this_run.h"
 
 int main(int argc, char** argv)
 {
@@ -16,9 +17,11 @@ int main(int argc, char** argv)
     const std::optional<OlderWindows> windows =
         argument.starts_with(option) ? OlderWindowsNamed(argument.substr(option.size())) : std::nullopt;
     if (!windows) {
-        std::fprintf(stderr, "usage: older_windows_tests --windows=vista [GoogleTest's options]\n");
+        std::fprintf(stderr, "usage: older_windows_tests --windows=vista|8.1 [GoogleTest's options]\n");
         return 2;
     }
     UseRunTimeFunctions(RunTimeFunctionsOf(*windows));
+    if (*windows == OlderWindows::Windows81)
+        SetWindowDpiOfThisRun(Windows81ScreenDpi(SystemDpiOfThisRun()));
     return RUN_ALL_TESTS();
 }

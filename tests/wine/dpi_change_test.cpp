@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <vector>
 
 #include "app/Unit1.h"
@@ -19,6 +18,7 @@
 #include "state/process_state.h"
 #include "tests/harness/window_probe.h"
 #include "tests/wine/box_watcher.h"
+#include "tests/wine/dpi_of_this_run.h"
 
 // Sizes compared and printed by the checks; found by argument-dependent lookup, so in SIZE's own (global) namespace.
 static bool operator==(const SIZE& a, const SIZE& b)
@@ -34,12 +34,6 @@ static void PrintTo(const SIZE& size, std::ostream* out)
 namespace {
 
 constexpr UINT kNewDpis[] = {120, 144, 192};
-
-UINT DpiOfThisRun()
-{
-    const char* named = std::getenv("TAVELOR_BENCH_DPI");
-    return named != nullptr ? static_cast<UINT>(std::atoi(named)) : kDesignDpi;
-}
 
 // The frame Windows documents for a client area at a DPI, worked out here with the function Windows gives for it
 // (AdjustWindowRectExForDpi, looked up by the test itself), or the system's one where this Windows, as the program
@@ -107,7 +101,7 @@ protected:
             RECT frame{};
             GetWindowRect(window, &frame);
             EXPECT_TRUE(EqualRect(&frame, &suggested)) << "the suggested frame was not taken";
-            if (dpi == DpiOfThisRun()) {
+            if (dpi == SystemDpiOfThisRun()) {
                 EXPECT_EQ(ClientSize(window), client);
             }
         }
@@ -186,8 +180,10 @@ TEST_F(DpiChange, TheQuestionAsksForTheFrameOfItsLayoutAndTakesIt)
         EXPECT_NEAR(move.clientOfTheAnswer.cx, move.heldByTheControls.cx, 1);
         EXPECT_EQ(move.clientOfTheAnswer.cy, move.heldByTheControls.cy);
         EXPECT_TRUE(EqualRect(&move.frame, &move.suggested)) << "the suggested frame was not taken";
-        if (move.dpi == DpiOfThisRun()) {
+        if (move.dpi == SystemDpiOfThisRun()) {
             EXPECT_EQ(move.client, move.clientOfTheAnswer);
+        }
+        if (move.dpi == WindowDpiOfThisRun()) {
             EXPECT_EQ(move.client, firstClient) << "not the layout the question first showed at this DPI";
         }
     }
@@ -232,7 +228,7 @@ void MoveTo(HWND window, UINT dpi)
 
 UINT OtherDpi()
 {
-    return DpiOfThisRun() == 192 ? 120 : 192;
+    return WindowDpiOfThisRun() == 192 ? 120 : 192;
 }
 
 TEST_F(DpiChange, WhatTheMainWindowDrewWithAtTheOldDpiIsReleased)
@@ -286,7 +282,7 @@ TEST_F(DpiChange, WhatTheQuestionDrewWithAtTheOldDpiIsReleased)
         firstFontAfter = GetObjectType(firstFont);
         otherFont = reinterpret_cast<HGDIOBJ>(SendMessageW(text, WM_GETFONT, 0, 0));
         otherIcon = reinterpret_cast<HICON>(SendMessageW(icon, STM_GETICON, 0, 0));
-        MoveTo(box, DpiOfThisRun());
+        MoveTo(box, WindowDpiOfThisRun());
         otherFontAfter = GetObjectType(otherFont);
         otherIconAfter = IsIcon(otherIcon);
     });
@@ -312,12 +308,12 @@ TEST_F(DpiChange, TwentyChangesBackAndForthLeaveNothingOfTheEarlierDpisBehind)
     TForm1 form(system.os);
     form.Show();
     MoveTo(form.Handle(), OtherDpi());
-    MoveTo(form.Handle(), DpiOfThisRun());
+    MoveTo(form.Handle(), WindowDpiOfThisRun());
     const DWORD counted = GdiObjects();
     std::vector<HGDIOBJ> earlier;
     std::vector<HICON> earlierIcons;
     for (int i = 0; i < 10; ++i) {
-        for (const UINT dpi : {OtherDpi(), DpiOfThisRun()}) {
+        for (const UINT dpi : {OtherDpi(), WindowDpiOfThisRun()}) {
             const Drawn drawn = DrawnWith(form);
             earlier.insert(earlier.end(), drawn.objects.begin(), drawn.objects.end());
             earlierIcons.insert(earlierIcons.end(), drawn.icons.begin(), drawn.icons.end());
