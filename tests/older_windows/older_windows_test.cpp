@@ -1,6 +1,7 @@
 // The Windows layer on the older Windows the test build stands in for (tests/older_windows/test_main.cpp): the program
-// is told what that Windows lacks, the system's libraries come from the system folder by their full paths, and a
-// Windows that cannot say where that folder is gets no library from anywhere else.
+// is told what that Windows lacks, a library the program loads itself comes from the system folder by its full path,
+// never from where its bare name would lead, and a Windows that cannot say where that folder is gets no library from
+// anywhere else.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -19,6 +20,7 @@
 #include "tests/harness/wine_path.h"
 #include "tests/older_windows/older_windows.h"
 #include "tests/wine/stand_in_functions.h"
+#include "tests/wine/test_folder.h"
 
 namespace {
 
@@ -70,19 +72,79 @@ TEST(Windows81, TheProgramIsToldWhatWindows81Has)
     ExpectToldWhatItHas(&Entry::onWindows81);
 }
 
-// Without SetDefaultDllDirectories the search cannot be restricted: the libraries that system DLLs ask for by name
-// are loaded first, each from the system folder by its full path, and so is every library the program binds.
-TEST(Vista, LibrariesComeFromTheSystemFolder)
+// The DLL search restricted as Vista can: the libraries system DLLs ask for by name loaded before anything asks.
+TEST(Vista, TheLibrariesSystemDllsAskForAreLoadedFirst)
 {
     RestrictDllSearch();
-    const std::wstring folder = Lower(SystemFolder()) + L"\\";
-    ASSERT_NE(folder, L"\\");
-    for (const wchar_t* name : {L"uxtheme.dll", L"version.dll", L"shell32.dll", L"ole32.dll"}) {
-        SCOPED_TRACE(Narrow(name));
-        const HMODULE module = SystemLibrary(name);
-        ASSERT_NE(module, nullptr);
-        EXPECT_EQ(PathOf(module), folder + name);
+    for (const wchar_t* name : {L"uxtheme.dll", L"version.dll", L"dwmapi.dll"})
+        EXPECT_NE(GetModuleHandleW(name), nullptr) << Narrow(name);
+}
+
+// The folder the stand-in GetSystemDirectoryW gives as the system folder.
+std::wstring standInSystemFolder;
+
+UINT WINAPI StandInSystemFolder(LPWSTR buffer, UINT size)
+{
+    if (standInSystemFolder.size() >= size)
+        return static_cast<UINT>(standInSystemFolder.size() + 1);
+    standInSystemFolder.copy(buffer, standInSystemFolder.size());
+    buffer[standInSystemFolder.size()] = L'\0';
+    return static_cast<UINT>(standInSystemFolder.size());
+}
+
+// The folder of this test program: where Windows looks first for a library asked for by its bare name.
+std::wstring ProgramFolder()
+{
+    std::wstring path(MAX_PATH, L'\0');
+    path.resize(GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size())));
+    return path.substr(0, path.find_last_of(L'\\'));
+}
+
+// What a marker DLL noted: the paths it was loaded from, one a line, in its folder's planted-dll-loaded.txt.
+std::wstring MarkersLoadedIn(const std::wstring& folder)
+{
+    const std::optional<std::string> log = ReadWholeFile(Narrow(folder) + "\\planted-dll-loaded.txt");
+    return log ? Lower(std::wstring(reinterpret_cast<const wchar_t*>(log->data()), log->size() / sizeof(wchar_t)))
+               : std::wstring();
+}
+
+// Under Wine a system library reports its system-folder path however it was asked for, so a marker tells instead:
+// one copy in the (stand-in) system folder, one beside the program, where the bare name leads first on a Windows whose
+// DLL search cannot be restricted. The program loads the first, and the one beside it is never loaded.
+TEST(Vista, ALibraryComesFromTheSystemFolderNotFromWhereItsBareNameLeads)
+{
+    const std::wstring name = L"tavelor-probe.dll";
+    const std::wstring marker = Widen(WinePathOf(PLANTED_DLL));
+    const TestFolder systemFolder("system-folder");
+    const std::wstring beside = ProgramFolder();
+    ASSERT_TRUE(CopyFileW(marker.c_str(), (Widen(systemFolder.Path()) + L"\\" + name).c_str(), FALSE));
+    ASSERT_TRUE(CopyFileW(marker.c_str(), (beside + L"\\" + name).c_str(), FALSE));
+    const ScopeExit removeBeside([&] {
+        DeleteFileW((beside + L"\\" + name).c_str());
+        DeleteFileW((beside + L"\\planted-dll-loaded.txt").c_str());
+    });
+    // The copy beside the program is one that a load by the bare name takes (under a name of its own, so that the
+    // load of the test proper does not find it loaded already).
+    const std::wstring premise = L"tavelor-probe-by-name.dll";
+    ASSERT_TRUE(CopyFileW(marker.c_str(), (beside + L"\\" + premise).c_str(), FALSE));
+    const ScopeExit removePremise([&] { DeleteFileW((beside + L"\\" + premise).c_str()); });
+    {
+        const HMODULE byName = LoadLibraryW(premise.c_str());
+        ASSERT_NE(byName, nullptr) << "the bare name does not lead beside the program: this test would show nothing";
+        EXPECT_EQ(PathOf(byName), Lower(beside + L"\\" + premise));
+        FreeLibrary(byName);
+        DeleteFileW((beside + L"\\planted-dll-loaded.txt").c_str());
     }
+
+    standInSystemFolder = Widen(systemFolder.Path());
+    RunTimeFunctions functions = RunTime();
+    functions.GetSystemDirectoryW = &StandInSystemFolder;
+    const StandInFunctions standIn(functions);
+    const HMODULE loaded = SystemLibrary(name.c_str());
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(PathOf(loaded), Lower(standInSystemFolder + L"\\" + name));
+    EXPECT_EQ(MarkersLoadedIn(standInSystemFolder), Lower(standInSystemFolder + L"\\" + name) + L"\r\n");
+    EXPECT_EQ(MarkersLoadedIn(beside), L"") << "the copy beside the program was loaded";
 }
 
 // Libraries this test program has not loaded; the system folder has each of them.
