@@ -8,7 +8,7 @@
 
 namespace {
 
-// The system's DPI, the primary screen's scale read at the start of the session.
+// The system's DPI: the primary screen's scale as it was when the user signed in.
 UINT SystemDpi()
 {
     if (const auto forSystem = RunTime().GetDpiForSystem; forSystem != nullptr)

@@ -14,7 +14,7 @@ Function* Find(HMODULE module, const char* name)
 
 // Bound at its first call rather than at start: shcore would be one more library loaded at every start for a function
 // only a Windows without GetDpiForWindow (8.1 up to 10 1511) asks, and a library the program loads itself may come
-// only after the DLL search is restricted, which the table's kernel32 part has to do first.
+// only after the DLL search is restricted, for which the table's SetDefaultDllDirectories is asked first.
 HRESULT WINAPI GetDpiForMonitorOfShcore(HMONITOR monitor, MONITOR_DPI_TYPE type, UINT* x, UINT* y)
 {
     static const auto bound = Find<decltype(::GetDpiForMonitor)>(SystemLibrary(L"shcore.dll"), "GetDpiForMonitor");
