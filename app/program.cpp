@@ -15,8 +15,10 @@
 #include "platform/win/user_interface_win.h"
 
 // The command line is not read. The DLL search is restricted before anything else, so that no DLL the program brings
-// in comes from its folder. The title comes next, so that even an error before the main window exists is reported
-// in a box captioned with it.
+// in comes from its folder; its question for SetDefaultDllDirectories is the program's first, which fills the table of
+// run-time functions (a test build for an older Windows gave its own before). The title comes next, so that even an
+// error before the main window exists is reported in a box captioned with it. The shell, made on this thread, enters
+// this thread's COM apartment at its first request and leaves it when it goes, after the message loop has ended.
 int RunProgram(const std::function<void(HWND)>& shown)
 {
     {

@@ -3,9 +3,10 @@
 
 #include <map>
 #include <string>
-#include <wctype.h>
 
-#include "platform/win/run_time_lookup.h"
+#include "platform/win/run_time_functions.h"
+#include "platform/win/system_folder.h"
+#include "platform/win/text.h"
 
 namespace {
 
@@ -17,13 +18,6 @@ constexpr const wchar_t* kDependencies[] = {
     L"uxtheme.dll", L"dwmapi.dll", L"version.dll", L"cryptbase.dll", L"propsys.dll",
     L"profapi.dll", L"userenv.dll", L"apphelp.dll", L"oleacc.dll",
 };
-
-std::wstring Lower(std::wstring text)
-{
-    for (wchar_t& c : text)
-        c = static_cast<wchar_t>(towlower(c));
-    return text;
-}
 
 // Whether RestrictDllSearch could restrict the search, and LoadLibraryExW therefore knows the flag below.
 bool searchRestricted = false;
@@ -59,9 +53,7 @@ void RestrictDllSearch()
     // up rather than imported so that the program still starts without it. The load configuration cannot say the
     // same for the static imports: the linker (binutils 2.40) writes no load configuration directory, so every
     // static import is one that Windows always takes from the system folder.
-    using SetDefaultDllDirectoriesFunction = BOOL(WINAPI*)(DWORD);
-    const auto setDefaultDllDirectories = reinterpret_cast<SetDefaultDllDirectoriesFunction>(
-        reinterpret_cast<void*>(LookUpFunction(GetModuleHandleW(L"kernel32.dll"), "SetDefaultDllDirectories")));
+    const auto setDefaultDllDirectories = RunTime().SetDefaultDllDirectories;
     searchRestricted =
         setDefaultDllDirectories != nullptr && setDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
     if (searchRestricted)

@@ -1,22 +1,18 @@
-// Display scale. The per-window DPI functions arrived with Windows 10 1607: they are looked up in user32 (loaded by
-// every GUI program anyway) at run time, so that the program still loads on Vista, 7 and 8, where the screen's one
-// DPI answers instead.
+// Display scale. The per-window DPI functions arrived with Windows 10 1607 and the screen's with 8.1: the program
+// calls them through the table of run-time functions, so that it still loads on Vista, 7 and 8, where the system's
+// one DPI answers instead.
 #include "platform/win/dpi.h"
 
 #include "platform/win/gdi_objects.h"
-#include "platform/win/run_time_lookup.h"
+#include "platform/win/run_time_functions.h"
 
 namespace {
 
-template <typename Function>
-Function* User32Function(const char* name)
+// The system's DPI: the primary screen's scale as it was when the user signed in.
+UINT SystemDpi()
 {
-    static const HMODULE user32 = GetModuleHandleW(L"user32.dll");
-    return reinterpret_cast<Function*>(reinterpret_cast<void*>(LookUpFunction(user32, name)));
-}
-
-UINT ScreenDpi()
-{
+    if (const auto forSystem = RunTime().GetDpiForSystem; forSystem != nullptr)
+        return forSystem();
     const WindowDc screen(nullptr);
     return static_cast<UINT>(GetDeviceCaps(screen.get(), LOGPIXELSY));
 }
@@ -36,27 +32,30 @@ Bounds ScaleToDpi(Bounds bounds, UINT dpi)
 
 UINT DpiOfWindow(HWND window)
 {
-    if (window != nullptr) {
-        static const auto forWindow = User32Function<UINT WINAPI(HWND)>("GetDpiForWindow");
-        if (forWindow != nullptr) {
-            const UINT dpi = forWindow(window);
-            if (dpi != 0)
-                return dpi;
-        }
-    } else {
-        static const auto forSystem = User32Function<UINT WINAPI()>("GetDpiForSystem");
-        if (forSystem != nullptr)
-            return forSystem();
+    if (window == nullptr)
+        return SystemDpi();
+    const RunTimeFunctions& functions = RunTime();
+    if (functions.GetDpiForWindow != nullptr) {
+        if (const UINT dpi = functions.GetDpiForWindow(window); dpi != 0)
+            return dpi;
     }
-    return ScreenDpi();
+    // Windows 8.1 up to 10 1511 run the program per-monitor aware (its manifest) but have no GetDpiForWindow: there a
+    // window's DPI is its screen's, the one it is mostly on. Asked for the effective DPI, the one the user's scale
+    // setting gives, which is what the window is to be laid out at; both axes are the same.
+    if (functions.GetDpiForMonitor != nullptr) {
+        UINT dpiX = 0;
+        UINT dpiY = 0;
+        const HMONITOR screen = MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST);
+        if (SUCCEEDED(functions.GetDpiForMonitor(screen, MDT_EFFECTIVE_DPI, &dpiX, &dpiY)) && dpiY != 0)
+            return dpiY;
+    }
+    return SystemDpi();
 }
 
 SIZE FrameSize(SIZE client, DWORD style, DWORD exStyle, UINT dpi)
 {
     RECT frame{0, 0, client.cx, client.cy};
-    static const auto adjustForDpi =
-        User32Function<BOOL WINAPI(RECT*, DWORD, BOOL, DWORD, UINT)>("AdjustWindowRectExForDpi");
-    if (adjustForDpi != nullptr)
+    if (const auto adjustForDpi = RunTime().AdjustWindowRectExForDpi; adjustForDpi != nullptr)
         adjustForDpi(&frame, style, FALSE, exStyle, dpi);
     else
         AdjustWindowRectEx(&frame, style, FALSE, exStyle);
@@ -79,6 +78,6 @@ SIZE DpiScaledFrameSize(HWND window, SIZE client, UINT dpi)
 
 int SystemMetricAtDpi(int index, UINT dpi)
 {
-    static const auto forDpi = User32Function<int WINAPI(int, UINT)>("GetSystemMetricsForDpi");
+    const auto forDpi = RunTime().GetSystemMetricsForDpi;
     return forDpi != nullptr ? forDpi(index, dpi) : GetSystemMetrics(index);
 }

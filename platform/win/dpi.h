@@ -21,8 +21,9 @@ inline constexpr UINT kDesignDpi = 96;
 int ScaleToDpi(int pixels, UINT dpi);
 Bounds ScaleToDpi(Bounds bounds, UINT dpi);
 
-// The DPI the window is drawn at: its own on Windows 10 1607 and later (GetDpiForWindow), the screen's before that.
-// For no window, the DPI a new top-level window starts at (the system's).
+// The DPI the window is drawn at: its own on Windows 10 1607 and later (GetDpiForWindow); on 8.1 up to 10 1511 that of
+// the screen it is on (GetDpiForMonitor); the system's before that, or when neither answers. For no window, the DPI a
+// new top-level window starts at (the system's).
 UINT DpiOfWindow(HWND window);
 
 // The size of the frame of a window of that style with a client area of the given size at that DPI (the frame's own

@@ -6,15 +6,18 @@
 #include <functional>
 
 #include "platform/shell.h"
+#include "platform/win/com_apartment.h"
 
+// Made, used and destroyed on one thread, the user-interface thread: the COM apartment its requests need is that
+// thread's, entered at the first request and left when the shell goes.
 class WinShell final : public Shell {
 public:
     // owner tells the window that owns whatever the shell shows (the main window); none when not given.
     explicit WinShell(std::function<HWND()> owner = {});
 
-    // From the user-interface thread, which the first request puts into a single-threaded COM apartment for good.
     void OpenDocument(const std::string& path) override;
 
 private:
     std::function<HWND()> owner_;
+    ComApartment apartment_;
 };

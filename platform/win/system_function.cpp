@@ -7,13 +7,12 @@
 
 #include "platform/app_error.h"
 #include "platform/win/dll_search.h"
-#include "platform/win/run_time_lookup.h"
 #include "platform/win/text.h"
 
 FARPROC SystemFunctionAddress(const wchar_t* library, const char* name)
 {
     const HMODULE module = SystemLibrary(library);
-    const FARPROC address = LookUpFunction(module, name);
+    const FARPROC address = module != nullptr ? GetProcAddress(module, name) : nullptr;
     if (address == nullptr)
         throw SystemFunctionError(Narrow(library), name);
     return address;

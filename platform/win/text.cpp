@@ -1,7 +1,10 @@
-// UTF-8 <-> UTF-16 through the system's converter, which handles every Unicode character the profile path may hold.
+// UTF-8 <-> UTF-16 through the system's converter, which handles every Unicode character the profile path may hold;
+// and the lower case that names are compared in.
 #include "platform/win/text.h"
 
 #include <windows.h>
+
+#include <cwctype>
 
 std::wstring Widen(std::string_view utf8)
 {
@@ -23,4 +26,11 @@ std::string Narrow(std::wstring_view utf16)
     std::string narrow(static_cast<std::size_t>(count), '\0');
     WideCharToMultiByte(CP_UTF8, 0, utf16.data(), size, narrow.data(), count, nullptr, nullptr);
     return narrow;
+}
+
+std::wstring Lower(std::wstring text)
+{
+    for (wchar_t& c : text)
+        c = static_cast<wchar_t>(std::towlower(c));
+    return text;
 }

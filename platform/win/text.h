@@ -7,3 +7,6 @@
 // Both keep embedded NULs; invalid input is replaced, never rejected.
 std::wstring Widen(std::string_view utf8);
 std::string Narrow(std::wstring_view utf16);
+
+// The text in lower case, for comparing names that Windows compares without case (DLL names, paths).
+std::wstring Lower(std::wstring text);

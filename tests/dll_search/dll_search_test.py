@@ -8,6 +8,8 @@
 #     that and the restriction. The restriction is SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32); with
 #     --older-windows, for the program's test build that is told SetDefaultDllDirectories is missing
 #     (Tavelor2_older_windows), it is the older SetDllDirectoryW(L""), and SetDefaultDllDirectories is never called;
+#     with --windows-8.1, for the program's test build for Windows 8.1 (Tavelor2_windows81), whose windows take their
+#     DPI from shcore, the program loads shcore.dll itself (by its system-folder path, as every library it loads);
 #   - every library the program loads itself by its full path in the system folder is loaded with the flag that
 #     keeps its own imports out of the program's folder: LOAD_LIBRARY_SEARCH_SYSTEM32 where the search is
 #     restricted, LOAD_WITH_ALTERED_SEARCH_PATH on the older Windows; the common controls alone go by their name
@@ -21,7 +23,7 @@
 # at the first input-method message and its uxtheme msimg32.dll at the first themed drawing. With --older-windows
 # uxtheme.dll is planted as well: there the program loads it from the system folder before Wine's common controls
 # ask for it by name, which the walk then shows (without that load the marker is taken).
-#     dll_search_test.py [--older-windows] DRIVER.exe PROGRAM.exe HELP_FOLDER MARKER.dll
+#     dll_search_test.py [--older-windows | --windows-8.1] DRIVER.exe PROGRAM.exe HELP_FOLDER MARKER.dll
 #   (Linux paths; run in the Wine bench)
 import os
 import re
@@ -70,9 +72,11 @@ def loader_for(program):
     return "/usr/lib/wine/wine" if machine == 0x14C else "/usr/lib/wine/wine64"
 
 
-def check_trace(trace_lines, pid, older_windows, program_size):
-    """The faults the trace shows for the process pid, as sentences; empty when there are none."""
+def check_trace(trace_lines, pid, older_windows, program_size, must_load=()):
+    """The faults the trace shows for the process pid, as sentences; empty when there are none. must_load names
+    libraries the program has to load itself."""
     faults = []
+    own_names = set()
     restriction = OLDER_RESTRICTION if older_windows else RESTRICTION
     started = restricted = False
     loads = own_loads = 0
@@ -92,6 +96,7 @@ def check_trace(trace_lines, pid, older_windows, program_size):
                 continue
             own_loads += 1
             name = match.group(3).replace("\\\\", "\\")
+            own_names.add(name.lower().rsplit("\\", 1)[-1])
             flags = int(match.group(4) or "0", 16)
             wanted = LOAD_WITH_ALTERED_SEARCH_PATH if older_windows else LOAD_LIBRARY_SEARCH_SYSTEM32
             if "\\" not in name:
@@ -114,6 +119,7 @@ def check_trace(trace_lines, pid, older_windows, program_size):
         faults.append(f"the trace shows no DLL loads or no program start for process {pid}")
     if not own_loads:
         faults.append("the trace shows no library that the program loaded itself")
+    faults += [f"the program never loaded {name} itself" for name in must_load if name not in own_names]
     if not restricted:
         faults.append("the program never restricts its DLL search (no " +
                       ('SetDllDirectoryW(L"")' if older_windows else
@@ -124,16 +130,19 @@ def check_trace(trace_lines, pid, older_windows, program_size):
 def main():
     arguments = sys.argv[1:]
     older_windows = arguments[:1] == ["--older-windows"]
-    if older_windows:
+    windows81 = arguments[:1] == ["--windows-8.1"]
+    if older_windows or windows81:
         arguments = arguments[1:]
     if len(arguments) != 4:
-        sys.exit("usage: dll_search_test.py [--older-windows] DRIVER.exe PROGRAM.exe HELP_FOLDER MARKER.dll")
+        sys.exit("usage: dll_search_test.py [--older-windows | --windows-8.1] DRIVER.exe PROGRAM.exe HELP_FOLDER "
+                 "MARKER.dll")
     driver, program, help_folder, marker = arguments
     # Without the restriction the program loads uxtheme.dll from the system folder itself before anything asks for it
     # by name, so that Wine's common controls then find it loaded: there it can be planted too.
     planted = PLANTED + (["uxtheme"] if older_windows else [])
     drive_c = os.environ["TAVELOR_BENCH_DRIVE_C"]
-    work = os.path.join(drive_c, "dll-search-older-windows" if older_windows else "dll-search")
+    work = os.path.join(drive_c, "dll-search-older-windows" if older_windows else
+                        "dll-search-windows81" if windows81 else "dll-search")
     shutil.rmtree(work, ignore_errors=True)
     folder = os.path.join(work, "Downloads")
     os.makedirs(folder)
@@ -156,7 +165,8 @@ def main():
     if pid is None:
         faults.append("the driver did not say which process the program is")
     else:
-        faults += check_trace(lines, pid.group(1), older_windows, image_size(program))
+        faults += check_trace(lines, pid.group(1), older_windows, image_size(program),
+                              ["shcore.dll"] if windows81 else [])
         for line in lines:
             if line.startswith(pid.group(1) + ":") and ("trace:loaddll" in line or ":Call " in line):
                 print("trace: " + line.split(":", 2)[2])

@@ -1,6 +1,7 @@
-// The Windows layer on a Windows that lacks the per-window DPI functions and SetDefaultDllDirectories: the fallbacks
-// really are taken, the system's libraries come from the system folder by their full paths, and a Windows that
-// cannot say where that folder is gets no library from anywhere else.
+// The Windows layer on the older Windows the test build stands in for (tests/older_windows/test_main.cpp): the program
+// is told what that Windows lacks, a library the program loads itself comes from the system folder by its full path,
+// never from where its bare name would lead, and a Windows that cannot say where that folder is gets no library from
+// anywhere else.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -11,21 +12,17 @@
 #include "platform/app_error.h"
 #include "platform/scope_exit.h"
 #include "platform/win/dll_search.h"
-#include "platform/win/run_time_lookup.h"
+#include "platform/win/dpi.h"
+#include "platform/win/run_time_functions.h"
+#include "platform/win/system_folder.h"
 #include "platform/win/system_function.h"
 #include "platform/win/text.h"
-#include "tests/older_windows/missing_functions.h"
 #include "tests/harness/wine_path.h"
-#include "tests/older_windows/withheld_system_folder.h"
+#include "tests/older_windows/older_windows.h"
+#include "tests/wine/stand_in_functions.h"
+#include "tests/wine/test_folder.h"
 
 namespace {
-
-std::wstring Lower(std::wstring text)
-{
-    for (wchar_t& c : text)
-        c = static_cast<wchar_t>(towlower(c));
-    return text;
-}
 
 std::wstring PathOf(HMODULE module)
 {
@@ -34,32 +31,120 @@ std::wstring PathOf(HMODULE module)
     return Lower(path);
 }
 
-// This Windows has every function the program is told is missing: the fallbacks are forced, not this Windows' own.
-TEST(OlderWindows, TheProgramIsToldThatTheNewerFunctionsAreMissing)
+// Each entry of the table of run-time functions, and whether the Windows stood in for has it.
+struct Entry {
+    const char* name;
+    bool (*has)(const RunTimeFunctions&);
+    bool onVista;
+    bool onWindows81;
+};
+constexpr Entry kEntries[] = {
+    {"SetDefaultDllDirectories", [](const RunTimeFunctions& f) { return f.SetDefaultDllDirectories != nullptr; },
+     false, true},
+    {"GetSystemDirectoryW", [](const RunTimeFunctions& f) { return f.GetSystemDirectoryW != nullptr; }, true, true},
+    {"GetDpiForWindow", [](const RunTimeFunctions& f) { return f.GetDpiForWindow != nullptr; }, false, false},
+    {"GetDpiForSystem", [](const RunTimeFunctions& f) { return f.GetDpiForSystem != nullptr; }, false, false},
+    {"AdjustWindowRectExForDpi", [](const RunTimeFunctions& f) { return f.AdjustWindowRectExForDpi != nullptr; },
+     false, false},
+    {"GetSystemMetricsForDpi", [](const RunTimeFunctions& f) { return f.GetSystemMetricsForDpi != nullptr; }, false,
+     false},
+    {"GetDpiForMonitor", [](const RunTimeFunctions& f) { return f.GetDpiForMonitor != nullptr; }, false, true},
+};
+
+// This Windows has every function of the table: what the program is told of one, it is told by the test build.
+void ExpectToldWhatItHas(bool Entry::*column)
 {
-    const HMODULE libraries[] = {GetModuleHandleW(L"user32.dll"), GetModuleHandleW(L"kernel32.dll")};
-    for (const char* name : kMissingFunctions) {
-        SCOPED_TRACE(name);
-        const HMODULE module = GetProcAddress(libraries[0], name) != nullptr ? libraries[0] : libraries[1];
-        EXPECT_NE(GetProcAddress(module, name), nullptr) << "this Windows lacks it itself";
-        EXPECT_EQ(LookUpFunction(module, name), nullptr);
+    const RunTimeFunctions ofThisWindows = RunTimeFunctionsOfThisWindows();
+    for (const Entry& entry : kEntries) {
+        SCOPED_TRACE(entry.name);
+        EXPECT_TRUE(entry.has(ofThisWindows)) << "this Windows lacks it itself";
+        EXPECT_EQ(entry.has(RunTime()), entry.*column);
     }
-    EXPECT_NE(LookUpFunction(libraries[0], "GetWindowTextW"), nullptr) << "the other functions are there";
 }
 
-// Without SetDefaultDllDirectories the search cannot be restricted: the libraries that system DLLs ask for by name
-// are loaded first, each from the system folder by its full path, and so is every library the program binds.
-TEST(OlderWindows, LibrariesComeFromTheSystemFolder)
+TEST(Vista, TheProgramIsToldWhatVistaHas)
+{
+    ExpectToldWhatItHas(&Entry::onVista);
+}
+
+TEST(Windows81, TheProgramIsToldWhatWindows81Has)
+{
+    ExpectToldWhatItHas(&Entry::onWindows81);
+}
+
+// The DLL search restricted as Vista can: the libraries system DLLs ask for by name loaded before anything asks.
+TEST(Vista, TheLibrariesSystemDllsAskForAreLoadedFirst)
 {
     RestrictDllSearch();
-    const std::wstring folder = Lower(SystemFolder()) + L"\\";
-    ASSERT_NE(folder, L"\\");
-    for (const wchar_t* name : {L"uxtheme.dll", L"version.dll", L"shell32.dll", L"ole32.dll"}) {
-        SCOPED_TRACE(Narrow(name));
-        const HMODULE module = SystemLibrary(name);
-        ASSERT_NE(module, nullptr);
-        EXPECT_EQ(PathOf(module), folder + name);
+    for (const wchar_t* name : {L"uxtheme.dll", L"version.dll", L"dwmapi.dll"})
+        EXPECT_NE(GetModuleHandleW(name), nullptr) << Narrow(name);
+}
+
+// The folder the stand-in GetSystemDirectoryW gives as the system folder.
+std::wstring standInSystemFolder;
+
+UINT WINAPI StandInSystemFolder(LPWSTR buffer, UINT size)
+{
+    if (standInSystemFolder.size() >= size)
+        return static_cast<UINT>(standInSystemFolder.size() + 1);
+    standInSystemFolder.copy(buffer, standInSystemFolder.size());
+    buffer[standInSystemFolder.size()] = L'\0';
+    return static_cast<UINT>(standInSystemFolder.size());
+}
+
+// The folder of this test program: where Windows looks first for a library asked for by its bare name.
+std::wstring ProgramFolder()
+{
+    std::wstring path(MAX_PATH, L'\0');
+    path.resize(GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size())));
+    return path.substr(0, path.find_last_of(L'\\'));
+}
+
+// What a marker DLL noted: the paths it was loaded from, one a line, in its folder's planted-dll-loaded.txt.
+std::wstring MarkersLoadedIn(const std::wstring& folder)
+{
+    const std::optional<std::string> log = ReadWholeFile(Narrow(folder) + "\\planted-dll-loaded.txt");
+    return log ? Lower(std::wstring(reinterpret_cast<const wchar_t*>(log->data()), log->size() / sizeof(wchar_t)))
+               : std::wstring();
+}
+
+// Under Wine a system library reports its system-folder path however it was asked for, so a marker tells instead:
+// one copy in the (stand-in) system folder, one beside the program, where the bare name leads first on a Windows whose
+// DLL search cannot be restricted. The program loads the first, and the one beside it is never loaded.
+TEST(Vista, ALibraryComesFromTheSystemFolderNotFromWhereItsBareNameLeads)
+{
+    const std::wstring name = L"tavelor-probe.dll";
+    const std::wstring marker = Widen(WinePathOf(PLANTED_DLL));
+    const TestFolder systemFolder("system-folder");
+    const std::wstring beside = ProgramFolder();
+    ASSERT_TRUE(CopyFileW(marker.c_str(), (Widen(systemFolder.Path()) + L"\\" + name).c_str(), FALSE));
+    ASSERT_TRUE(CopyFileW(marker.c_str(), (beside + L"\\" + name).c_str(), FALSE));
+    const ScopeExit removeBeside([&] {
+        DeleteFileW((beside + L"\\" + name).c_str());
+        DeleteFileW((beside + L"\\planted-dll-loaded.txt").c_str());
+    });
+    // The copy beside the program is one that a load by the bare name takes (under a name of its own, so that the
+    // load of the test proper does not find it loaded already).
+    const std::wstring premise = L"tavelor-probe-by-name.dll";
+    ASSERT_TRUE(CopyFileW(marker.c_str(), (beside + L"\\" + premise).c_str(), FALSE));
+    const ScopeExit removePremise([&] { DeleteFileW((beside + L"\\" + premise).c_str()); });
+    {
+        const HMODULE byName = LoadLibraryW(premise.c_str());
+        ASSERT_NE(byName, nullptr) << "the bare name does not lead beside the program: this test would show nothing";
+        EXPECT_EQ(PathOf(byName), Lower(beside + L"\\" + premise));
+        FreeLibrary(byName);
+        DeleteFileW((beside + L"\\planted-dll-loaded.txt").c_str());
     }
+
+    standInSystemFolder = Widen(systemFolder.Path());
+    RunTimeFunctions functions = RunTime();
+    functions.GetSystemDirectoryW = &StandInSystemFolder;
+    const StandInFunctions standIn(functions);
+    const HMODULE loaded = SystemLibrary(name.c_str());
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(PathOf(loaded), Lower(standInSystemFolder + L"\\" + name));
+    EXPECT_EQ(MarkersLoadedIn(standInSystemFolder), Lower(standInSystemFolder + L"\\" + name) + L"\r\n");
+    EXPECT_EQ(MarkersLoadedIn(beside), L"") << "the copy beside the program was loaded";
 }
 
 // Libraries this test program has not loaded; the system folder has each of them.
@@ -76,16 +161,16 @@ TEST(OlderWindows, WithoutTheSystemFolderNoLibraryIsLoadedFromAnywhereElse)
 {
     const std::vector<const wchar_t*> names = NotLoadedYet();
     ASSERT_FALSE(names.empty()) << "every library of the test is loaded already";
-    SystemFolderWithheld = true;
-    const ScopeExit restore([] { SystemFolderWithheld = false; });
-    for (const wchar_t* name : names) {
-        SCOPED_TRACE(Narrow(name));
-        EXPECT_EQ(SystemLibrary(name), nullptr);
-        EXPECT_THROW(SystemFunctionAddress(name, "DllGetVersion"), AppError);
-        EXPECT_EQ(GetModuleHandleW(name), nullptr) << "loaded from " << Narrow(PathOf(GetModuleHandleW(name)));
+    {
+        const StandInFunctions withheld(WithoutTheSystemFolder());
+        for (const wchar_t* name : names) {
+            SCOPED_TRACE(Narrow(name));
+            EXPECT_EQ(SystemLibrary(name), nullptr);
+            EXPECT_THROW(SystemFunctionAddress(name, "DllGetVersion"), AppError);
+            EXPECT_EQ(GetModuleHandleW(name), nullptr) << "loaded from " << Narrow(PathOf(GetModuleHandleW(name)));
+        }
     }
     // The same libraries once the folder is known again: the test's names are ones this Windows has.
-    SystemFolderWithheld = false;
     for (const wchar_t* name : names)
         EXPECT_NE(SystemLibrary(name), nullptr) << Narrow(name);
 }
@@ -99,12 +184,11 @@ TEST(OlderWindows, WithoutTheSystemFolderTheRootOfTheCurrentDriveIsNotTried)
     std::wstring previous(MAX_PATH, L'\0');
     previous.resize(GetCurrentDirectoryW(static_cast<DWORD>(previous.size()), previous.data()));
     ASSERT_TRUE(SetCurrentDirectoryW(L"C:\\"));
-    const ScopeExit restore([&] {
-        SystemFolderWithheld = false;
-        SetCurrentDirectoryW(previous.c_str());
-    });
-    SystemFolderWithheld = true;
-    EXPECT_EQ(SystemLibrary(name.c_str()), nullptr);
+    const ScopeExit restore([&] { SetCurrentDirectoryW(previous.c_str()); });
+    {
+        const StandInFunctions withheld(WithoutTheSystemFolder());
+        EXPECT_EQ(SystemLibrary(name.c_str()), nullptr);
+    }
     const HMODULE loaded = GetModuleHandleW(name.c_str());
     EXPECT_EQ(loaded, nullptr) << "loaded from " << Narrow(PathOf(loaded));
     // The marker is one that a load by that path would take: the test would see it.
@@ -112,6 +196,20 @@ TEST(OlderWindows, WithoutTheSystemFolderTheRootOfTheCurrentDriveIsNotTried)
     EXPECT_NE(marker, nullptr) << "the marker cannot be loaded from the root: this test would show nothing";
     if (marker != nullptr)
         FreeLibrary(marker);
+}
+
+// Windows 8.1 has no window of its own DPI: a window is at its screen's, which shcore gives, here another scale than
+// the system's.
+TEST(Windows81, AWindowIsAtItsScreensDpi)
+{
+    const HWND window = CreateWindowExW(0, L"Static", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                        GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(window, nullptr);
+    const ScopeExit destroy([&] { DestroyWindow(window); });
+    const UINT system = DpiOfWindow(nullptr);
+    EXPECT_EQ(DpiOfWindow(window), Windows81ScreenDpi(system));
+    EXPECT_NE(DpiOfWindow(window), system);
+    EXPECT_NE(GetModuleHandleW(L"shcore.dll"), nullptr) << "the screen's DPI did not come from shcore";
 }
 
 }  // namespace

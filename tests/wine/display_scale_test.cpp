@@ -1,13 +1,14 @@
 // The program's windows at the DPI this process runs at: the window designer's layout multiplied by DPI / 96,
 // fonts and frames included, centred, every caption's ink inside its control, and a window that moves to a screen of
 // another DPI following it. tests/harness/at_dpi.sh runs these at 96, 120, 144 and 192 DPI
-// (TAVELOR_BENCH_DPI names the one it set); at the bench's own 96 they also run with the other Wine tests.
+// (TAVELOR_BENCH_DPI names the one it set); at the bench's own 96 they also run with the other Wine tests. The windows
+// are at that DPI, the system's, unless the test build stands in for a Windows that puts them on a screen of another
+// scale (tests/older_windows).
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@
 #include "tests/wine/box_watcher.h"
 #include "tests/wine/caption_ink.h"
 #include "tests/wine/designers_frame.h"
+#include "tests/wine/dpi_of_this_run.h"
 
 namespace {
 
@@ -45,8 +47,7 @@ constexpr Scale kScales[] = {
 
 const Scale& ScaleOfThisRun()
 {
-    const char* named = std::getenv("TAVELOR_BENCH_DPI");
-    const UINT dpi = named != nullptr ? static_cast<UINT>(std::atoi(named)) : kDesignDpi;
+    const UINT dpi = WindowDpiOfThisRun();
     for (const Scale& scale : kScales)
         if (scale.dpi == dpi)
             return scale;
@@ -150,7 +151,7 @@ protected:
 
 TEST_F(DisplayScale, ThisRunIsAtTheDpiTheBenchSet)
 {
-    EXPECT_EQ(DpiOfWindow(nullptr), scale.dpi);
+    EXPECT_EQ(DpiOfWindow(nullptr), SystemDpiOfThisRun());
     TForm1 form(system.os);
     EXPECT_EQ(DpiOfWindow(form.Handle()), scale.dpi);
     EXPECT_EQ(form.Dpi(), scale.dpi);

@@ -6,7 +6,8 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "app/Unit1.h"
@@ -15,10 +16,12 @@
 #include "platform/win/application.h"
 #include "platform/win/dialogs.h"
 #include "platform/win/dpi.h"
-#include "platform/win/run_time_lookup.h"
+#include "platform/win/run_time_functions.h"
 #include "state/process_state.h"
 #include "tests/harness/window_probe.h"
 #include "tests/wine/box_watcher.h"
+#include "tests/wine/dpi_of_this_run.h"
+#include "tests/wine/program_in_this_process.h"
 
 // Sizes compared and printed by the checks; found by argument-dependent lookup, so in SIZE's own (global) namespace.
 static bool operator==(const SIZE& a, const SIZE& b)
@@ -35,29 +38,91 @@ namespace {
 
 constexpr UINT kNewDpis[] = {120, 144, 192};
 
-UINT DpiOfThisRun()
+constexpr DWORD kFormStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+constexpr DWORD kQuestionStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
+
+// The frames of the program's windows, worked out by hand, not by the program's rule nor by Windows' function for it.
+// A window with a caption and a fixed border (none of them is sizable or has a menu) is, by Windows' documented
+// metrics, its client area with SM_CXFIXEDFRAME added on the left and right, and SM_CYCAPTION and SM_CYFIXEDFRAME at
+// the top and SM_CYFIXEDFRAME at the bottom. What Wine 8 answers for them (GetSystemMetricsForDpi, the same under
+// every LogPixels of the bench): SM_CXFIXEDFRAME and SM_CYFIXEDFRAME 3 at every DPI; SM_CYCAPTION 19, 24, 28 and 37
+// at 96, 120, 144 and 192 DPI (NONCLIENTMETRICS' iCaptionHeight, 18 at 96 DPI scaled with rounding to 23, 27 and 36,
+// and the one-pixel line under it). So 6 more across at every DPI, and 25, 30, 34 and 43 more down. The client areas
+// are the designer's 402 x 405 (main window) and 288 x 79 (progress window) scaled by DPI / 96 with MulDiv's rounding,
+// half away from zero; the question's is its layout's, so its row gives the frame of an empty client area.
+struct FrameCase {
+    const char* window;
+    DWORD style;
+    DWORD exStyle;
+    UINT dpi;
+    SIZE client;
+    SIZE frame;
+};
+constexpr FrameCase kFrames[] = {
+    {"main window", kFormStyle, 0, 96, {402, 405}, {408, 430}},    // 402 + 6, 405 + 19 + 6
+    {"main window", kFormStyle, 0, 120, {503, 506}, {509, 536}},   // 502.5 and 506.25 rounded; 506 + 24 + 6
+    {"main window", kFormStyle, 0, 144, {603, 608}, {609, 642}},   // 603, 607.5 rounded; 608 + 28 + 6
+    {"main window", kFormStyle, 0, 192, {804, 810}, {810, 853}},   // 810 + 37 + 6
+    {"progress window", kFormStyle, WS_EX_TOPMOST, 96, {288, 79}, {294, 104}},     // 79 + 19 + 6
+    {"progress window", kFormStyle, WS_EX_TOPMOST, 120, {360, 99}, {366, 129}},    // 98.75 rounded; 99 + 24 + 6
+    {"progress window", kFormStyle, WS_EX_TOPMOST, 144, {432, 119}, {438, 153}},   // 118.5 rounded; 119 + 28 + 6
+    {"progress window", kFormStyle, WS_EX_TOPMOST, 192, {576, 158}, {582, 201}},   // 158 + 37 + 6
+    // The dialog manager adds WS_EX_DLGMODALFRAME for DS_MODALFRAME: the same fixed frame, SM_CXDLGFRAME being
+    // SM_CXFIXEDFRAME.
+    {"question", kQuestionStyle, WS_EX_DLGMODALFRAME, 96, {0, 0}, {6, 25}},
+    {"question", kQuestionStyle, WS_EX_DLGMODALFRAME, 120, {0, 0}, {6, 30}},
+    {"question", kQuestionStyle, WS_EX_DLGMODALFRAME, 144, {0, 0}, {6, 34}},
+    {"question", kQuestionStyle, WS_EX_DLGMODALFRAME, 192, {0, 0}, {6, 43}},
+};
+
+const FrameCase& FrameOf(const std::string& window, UINT dpi)
 {
-    const char* named = std::getenv("TAVELOR_BENCH_DPI");
-    return named != nullptr ? static_cast<UINT>(std::atoi(named)) : kDesignDpi;
+    for (const FrameCase& c : kFrames)
+        if (c.window == window && c.dpi == dpi)
+            return c;
+    throw std::invalid_argument("no frame of the " + window + " at " + std::to_string(dpi) + " DPI");
 }
 
-// The frame Windows documents for a client area at a DPI, worked out here with the function Windows gives for it
-// (AdjustWindowRectExForDpi, looked up by the test itself), or the system's one where this Windows, as the program
-// sees it, has none.
-SIZE DocumentedFrame(HWND window, SIZE client, UINT dpi)
+// The DPI whose title bar and borders a frame at `dpi` has: that one where Windows has the per-window functions;
+// before Windows 10 1607 the system's, which is also the only one whose title bar and borders Wine draws.
+UINT MetricsDpiOfAFrameAt(UINT dpi)
 {
-    const auto style = static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE));
-    const auto exStyle = static_cast<DWORD>(GetWindowLongPtrW(window, GWL_EXSTYLE));
-    RECT frame{0, 0, client.cx, client.cy};
-    const HMODULE user32 = GetModuleHandleW(L"user32.dll");
-    using Adjust = BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT);
-    const auto adjust = reinterpret_cast<Adjust>(
-        reinterpret_cast<void*>(GetProcAddress(user32, "AdjustWindowRectExForDpi")));
-    if (adjust != nullptr && LookUpFunction(user32, "AdjustWindowRectExForDpi") != nullptr)
-        adjust(&frame, style, FALSE, exStyle, dpi);
-    else
-        AdjustWindowRectEx(&frame, style, FALSE, exStyle);
-    return {frame.right - frame.left, frame.bottom - frame.top};
+    return RunTime().AdjustWindowRectExForDpi != nullptr ? dpi : SystemDpiOfThisRun();
+}
+
+// The title bar and borders of the window at a DPI, from the table.
+SIZE BordersOf(const std::string& window, UINT dpi)
+{
+    const FrameCase& c = FrameOf(window, MetricsDpiOfAFrameAt(dpi));
+    return {c.frame.cx - c.client.cx, c.frame.cy - c.client.cy};
+}
+
+// The frame of the table's client area at its DPI, on the Windows this run stands for.
+SIZE ExpectedFrame(const FrameCase& c)
+{
+    const SIZE borders = BordersOf(c.window, c.dpi);
+    return {c.client.cx + borders.cx, c.client.cy + borders.cy};
+}
+
+// The bits of a window's style that its frame depends on.
+constexpr DWORD kFrameStyle = WS_POPUP | WS_CAPTION | WS_THICKFRAME | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
+constexpr DWORD kFrameExStyle = WS_EX_DLGMODALFRAME | WS_EX_CLIENTEDGE | WS_EX_STATICEDGE | WS_EX_TOOLWINDOW;
+
+struct Style {
+    DWORD style;
+    DWORD exStyle;
+};
+Style StyleOf(HWND window)
+{
+    return {static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE)),
+            static_cast<DWORD>(GetWindowLongPtrW(window, GWL_EXSTYLE))};
+}
+
+// The window has the style of its row in the table, as far as its frame is concerned.
+void ExpectTheTablesStyle(Style style, const FrameCase& c)
+{
+    EXPECT_EQ(style.style & kFrameStyle, c.style & kFrameStyle);
+    EXPECT_EQ(style.exStyle & kFrameExStyle, c.exStyle & kFrameExStyle);
 }
 
 // What the window answers Windows' question; fails the test when it does not answer.
@@ -81,6 +146,28 @@ SIZE ClientSize(HWND window)
     return {client.right, client.bottom};
 }
 
+// The move of a window to each new DPI as Windows makes it: asked, then moved into the frame it asked for. The answer
+// is the table's frame of the designer's client area at that DPI; where that frame's title bar and borders are the
+// ones Wine draws, the client area in it is exactly the designer's at that DPI.
+void ExpectEachMoveGivesTheDesign(HWND window, const std::string& name)
+{
+    ExpectTheTablesStyle(StyleOf(window), FrameOf(name, WindowDpiOfThisRun()));
+    for (const UINT dpi : kNewDpis) {
+        SCOPED_TRACE(testing::Message() << "to " << dpi << " DPI");
+        const FrameCase& there = FrameOf(name, dpi);
+        const SIZE asked = AskedForItsSize(window, dpi);
+        EXPECT_EQ(asked, ExpectedFrame(there));
+        const RECT suggested = FrameOfSize(asked);
+        SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+        RECT frame{};
+        GetWindowRect(window, &frame);
+        EXPECT_TRUE(EqualRect(&frame, &suggested)) << "the suggested frame was not taken";
+        if (MetricsDpiOfAFrameAt(dpi) == SystemDpiOfThisRun()) {
+            EXPECT_EQ(ClientSize(window), there.client);
+        }
+    }
+}
+
 class DpiChange : public testing::Test {
 protected:
     DpiChange()
@@ -91,43 +178,37 @@ protected:
     }
     ~DpiChange() override { Application.ProcessMessages(); }
 
-    // The move of a window to each new DPI as Windows makes it: asked, then moved into the frame it asked for. The
-    // answer is the documented frame of the designer's client area at that DPI; at the DPI this run's screen really
-    // has (the only one whose title bar and borders Wine draws), the client area in that frame is exactly it.
-    void ExpectEachMoveGivesTheDesign(HWND window, SIZE design)
-    {
-        for (const UINT dpi : kNewDpis) {
-            SCOPED_TRACE(testing::Message() << "to " << dpi << " DPI");
-            const SIZE client{MulDiv(design.cx, static_cast<int>(dpi), 96),
-                              MulDiv(design.cy, static_cast<int>(dpi), 96)};
-            const SIZE asked = AskedForItsSize(window, dpi);
-            EXPECT_EQ(asked, DocumentedFrame(window, client, dpi));
-            const RECT suggested = FrameOfSize(asked);
-            SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
-            RECT frame{};
-            GetWindowRect(window, &frame);
-            EXPECT_TRUE(EqualRect(&frame, &suggested)) << "the suggested frame was not taken";
-            if (dpi == DpiOfThisRun()) {
-                EXPECT_EQ(ClientSize(window), client);
-            }
-        }
-    }
-
     FakeSystem system;
 };
 
+// The program's rule for a frame, against the table.
+TEST_F(DpiChange, TheFrameRuleGivesTheFramesWorkedOutByHand)
+{
+    for (const FrameCase& c : kFrames) {
+        SCOPED_TRACE(testing::Message() << c.window << " at " << c.dpi << " DPI");
+        EXPECT_EQ(FrameSize(c.client, c.style, c.exStyle, c.dpi), ExpectedFrame(c));
+    }
+}
+
+// The program's own main window, made as the program makes it, from its first line.
 TEST_F(DpiChange, TheMainWindowAsksForTheFrameOfItsDesignAndTakesIt)
 {
-    TForm1 form(system.os);
-    form.Show();
-    ExpectEachMoveGivesTheDesign(form.Handle(), {402, 405});
+    bool shown = false;
+    const int exitCode = RunTheProgramHere([&](HWND main) {
+        shown = true;
+        EXPECT_EQ(ClassOf(main), "TForm1");
+        ExpectEachMoveGivesTheDesign(main, "main window");
+        PostMessageW(main, WM_CLOSE, 0, 0);
+    });
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(exitCode, 0);
 }
 
 TEST_F(DpiChange, TheProgressWindowAsksForTheFrameOfItsDesignAndTakesIt)
 {
     TForm3 form(nullptr);
     form.Show();
-    ExpectEachMoveGivesTheDesign(form.Handle(), {288, 79});
+    ExpectEachMoveGivesTheDesign(form.Handle(), "progress window");
 }
 
 // A control's place in its parent's client area.
@@ -140,31 +221,28 @@ RECT PlaceIn(HWND parent, int id)
 }
 
 // The question's layout has no designer's size: it is its controls with the margins it keeps around them (the icon's
-// offset from the corner on every side, the pair of buttons centred).
+// offset from the corner on every side, the pair of buttons centred). Its answer less the table's title bar and
+// borders is the client area those need.
 TEST_F(DpiChange, TheQuestionAsksForTheFrameOfItsLayoutAndTakesIt)
 {
     struct Move {
         UINT dpi;
         SIZE asked;
-        SIZE documented;
         RECT frame;
         RECT suggested;
         SIZE client;
-        SIZE clientOfTheAnswer;
         SIZE heldByTheControls;
     };
     std::vector<Move> moves;
     SIZE firstClient{};
+    Style style{};
     BoxWatcher watcher({ClickOn(IDNO)}, [&](HWND box) {
         firstClient = ClientSize(box);
+        style = StyleOf(box);
         for (const UINT dpi : kNewDpis) {
             Move move{};
             move.dpi = dpi;
             move.asked = AskedForItsSize(box, dpi);
-            // The client area inside the answer: the answer less the documented title bar and borders.
-            const SIZE borders = DocumentedFrame(box, {0, 0}, dpi);
-            move.clientOfTheAnswer = {move.asked.cx - borders.cx, move.asked.cy - borders.cy};
-            move.documented = DocumentedFrame(box, move.clientOfTheAnswer, dpi);
             move.suggested = FrameOfSize(move.asked);
             SendMessageW(box, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&move.suggested));
             GetWindowRect(box, &move.frame);
@@ -180,15 +258,19 @@ TEST_F(DpiChange, TheQuestionAsksForTheFrameOfItsLayoutAndTakesIt)
     AskConfirmation("\r今すぐTavelorを起動しますか？");
     ASSERT_EQ(watcher.Seen().size(), 1u);
     ASSERT_EQ(moves.size(), std::size(kNewDpis));
+    ExpectTheTablesStyle(style, FrameOf("question", WindowDpiOfThisRun()));
     for (const Move& move : moves) {
         SCOPED_TRACE(testing::Message() << "to " << move.dpi << " DPI");
-        EXPECT_EQ(move.asked, move.documented);
-        EXPECT_NEAR(move.clientOfTheAnswer.cx, move.heldByTheControls.cx, 1);
-        EXPECT_EQ(move.clientOfTheAnswer.cy, move.heldByTheControls.cy);
+        const SIZE borders = BordersOf("question", move.dpi);
+        const SIZE clientOfTheAnswer{move.asked.cx - borders.cx, move.asked.cy - borders.cy};
+        EXPECT_NEAR(clientOfTheAnswer.cx, move.heldByTheControls.cx, 1);
+        EXPECT_EQ(clientOfTheAnswer.cy, move.heldByTheControls.cy);
         EXPECT_TRUE(EqualRect(&move.frame, &move.suggested)) << "the suggested frame was not taken";
-        if (move.dpi == DpiOfThisRun()) {
-            EXPECT_EQ(move.client, move.clientOfTheAnswer);
-            EXPECT_EQ(move.client, firstClient) << "not the layout the question first showed at this DPI";
+        if (MetricsDpiOfAFrameAt(move.dpi) == SystemDpiOfThisRun()) {
+            EXPECT_EQ(move.client, clientOfTheAnswer);
+            if (move.dpi == WindowDpiOfThisRun()) {
+                EXPECT_EQ(move.client, firstClient) << "not the layout the question first showed at this DPI";
+            }
         }
     }
 }
@@ -232,7 +314,7 @@ void MoveTo(HWND window, UINT dpi)
 
 UINT OtherDpi()
 {
-    return DpiOfThisRun() == 192 ? 120 : 192;
+    return WindowDpiOfThisRun() == 192 ? 120 : 192;
 }
 
 TEST_F(DpiChange, WhatTheMainWindowDrewWithAtTheOldDpiIsReleased)
@@ -286,7 +368,7 @@ TEST_F(DpiChange, WhatTheQuestionDrewWithAtTheOldDpiIsReleased)
         firstFontAfter = GetObjectType(firstFont);
         otherFont = reinterpret_cast<HGDIOBJ>(SendMessageW(text, WM_GETFONT, 0, 0));
         otherIcon = reinterpret_cast<HICON>(SendMessageW(icon, STM_GETICON, 0, 0));
-        MoveTo(box, DpiOfThisRun());
+        MoveTo(box, WindowDpiOfThisRun());
         otherFontAfter = GetObjectType(otherFont);
         otherIconAfter = IsIcon(otherIcon);
     });
@@ -312,12 +394,12 @@ TEST_F(DpiChange, TwentyChangesBackAndForthLeaveNothingOfTheEarlierDpisBehind)
     TForm1 form(system.os);
     form.Show();
     MoveTo(form.Handle(), OtherDpi());
-    MoveTo(form.Handle(), DpiOfThisRun());
+    MoveTo(form.Handle(), WindowDpiOfThisRun());
     const DWORD counted = GdiObjects();
     std::vector<HGDIOBJ> earlier;
     std::vector<HICON> earlierIcons;
     for (int i = 0; i < 10; ++i) {
-        for (const UINT dpi : {OtherDpi(), DpiOfThisRun()}) {
+        for (const UINT dpi : {OtherDpi(), WindowDpiOfThisRun()}) {
             const Drawn drawn = DrawnWith(form);
             earlier.insert(earlier.end(), drawn.objects.begin(), drawn.objects.end());
             earlierIcons.insert(earlierIcons.end(), drawn.icons.begin(), drawn.icons.end());

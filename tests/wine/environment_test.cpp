@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/wine/environment_variable.h"
 #include "tests/wine/test_folder.h"
 
 namespace {
@@ -89,10 +90,11 @@ TEST_F(EnvironmentTest, RoamingFolderIsTheProfilesAppData)
 TEST_F(EnvironmentTest, RoamingFolderDoesNotFollowTheVariable)
 {
     const std::string before = environment.RoamingAppDataFolder();
-    const std::string saved = environment.GetEnvString("APPDATA");
-    ASSERT_TRUE(SetEnvironmentVariableW(L"APPDATA", L"C:\\elsewhere"));
-    const std::string during = environment.RoamingAppDataFolder();
-    SetEnvironmentVariableW(L"APPDATA", saved.empty() ? nullptr : Widen(saved.substr(0, saved.size() - 1)).c_str());
+    std::string during;
+    {
+        const EnvironmentVariable elsewhere(L"APPDATA", "C:\\elsewhere");
+        during = environment.RoamingAppDataFolder();
+    }
     EXPECT_EQ(during, before);
 }
 

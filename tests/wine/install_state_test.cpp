@@ -13,6 +13,7 @@
 #include "platform/win/registry_win.h"
 #include "platform/win/shell_win.h"
 #include "tests/harness/settings_probe.h"
+#include "tests/wine/environment_variable.h"
 #include "tests/wine/test_folder.h"
 
 namespace {
@@ -55,18 +56,11 @@ class InstallStateTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        savedAppData = environment.GetEnvString("APPDATA");
         ClearSettings();
         ASSERT_TRUE(CreateDirectoryW(Widen(appData).c_str(), nullptr));
-        ASSERT_TRUE(SetEnvironmentVariableW(L"APPDATA", Widen(appData).c_str()));
     }
 
-    void TearDown() override
-    {
-        SetEnvironmentVariableW(
-            L"APPDATA", savedAppData.empty() ? nullptr : Widen(savedAppData.substr(0, savedAppData.size() - 1)).c_str());
-        ClearSettings();
-    }
+    void TearDown() override { ClearSettings(); }
 
     WinEnvironment environment;
     WinRegistry registry;
@@ -79,7 +73,7 @@ protected:
     TestFolder base{"install"};
     const std::string appData = base / "Ωμέγα😀";
     const std::string contentRoot = appData + "\\VorlakinTavelor\\";
-    std::string savedAppData;
+    const EnvironmentVariable variable{L"APPDATA", appData};
 };
 
 TEST_F(InstallStateTest, FirstStartMakesTheRootAndClearsTheFlag)

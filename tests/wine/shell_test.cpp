@@ -6,8 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <future>
+#include <thread>
+
+#include "app/main_window_ids.h"
 #include "platform/win/file_system_win.h"
 #include "tests/harness/shell_open_log.h"
+#include "tests/wine/program_in_this_process.h"
 #include "tests/wine/test_folder.h"
 
 namespace {
@@ -83,24 +89,116 @@ TEST_F(ShellOwnerTest, OwnerIsAskedForEveryRequest)
     EXPECT_EQ(WaitForShellOpens(2, 10s), (std::vector<std::string>{page, page}));
 }
 
-// Windows asks for COM, in a single-threaded apartment, on the thread that makes shell requests: after one, the
-// thread is in one (asked of combase at run time, as the program binds ole32 only at its first shell request).
-TEST_F(ShellComTest, AfterARequestTheThreadIsInASingleThreadedApartment)
+// Functions of ole32, which the program binds at its first shell request: the test binds them itself rather than
+// importing them, so that the program finds ole32 as it would.
+template <typename Function>
+Function* Ole32(const char* name)
 {
-    const std::string page = EmptyPage();
-    WinShell().OpenDocument(page);
-    EXPECT_EQ(WaitForShellOpens(1, 10s), std::vector<std::string>{page});
+    static const HMODULE ole32 = LoadLibraryW(L"ole32.dll");
+    return reinterpret_cast<Function*>(reinterpret_cast<void*>(GetProcAddress(ole32, name)));
+}
 
-    const HMODULE ole32 = GetModuleHandleW(L"ole32.dll");
-    ASSERT_NE(ole32, nullptr) << "no shell request loaded ole32";
-    using GetApartmentType = HRESULT(WINAPI*)(APTTYPE*, APTTYPEQUALIFIER*);
-    const auto getApartmentType =
-        reinterpret_cast<GetApartmentType>(reinterpret_cast<void*>(GetProcAddress(ole32, "CoGetApartmentType")));
-    ASSERT_NE(getApartmentType, nullptr);
+// What the calling thread's COM apartment is, as CoInitializeEx answers for a single-threaded one: S_OK where the
+// thread is in none, S_FALSE where it is in one already; balanced at once. And whether CoGetApartmentType calls it a
+// single-threaded one.
+struct Apartment {
+    HRESULT entering;
+    bool singleThreaded;
+};
+Apartment ThisThreadsApartment()
+{
     APTTYPE type{};
     APTTYPEQUALIFIER qualifier{};
-    ASSERT_EQ(getApartmentType(&type, &qualifier), S_OK) << "COM is not initialised on this thread";
-    EXPECT_TRUE(type == APTTYPE_STA || type == APTTYPE_MAINSTA) << "apartment type " << type;
+    const bool singleThreaded = Ole32<decltype(CoGetApartmentType)>("CoGetApartmentType")(&type, &qualifier) == S_OK &&
+                                (type == APTTYPE_STA || type == APTTYPE_MAINSTA);
+    const HRESULT entering =
+        Ole32<decltype(CoInitializeEx)>("CoInitializeEx")(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+    if (SUCCEEDED(entering))
+        Ole32<decltype(CoUninitialize)>("CoUninitialize")();
+    return {entering, singleThreaded};
+}
+
+// The calling thread's apartment before a shell request from it, while its shell lives (after whileTheShellLives, if
+// given), and once the shell has gone.
+struct AroundAShell {
+    Apartment before;
+    Apartment during;
+    Apartment after;
+};
+AroundAShell RequestFromThisThread(const std::string& page, const std::function<void()>& whileTheShellLives = {})
+{
+    AroundAShell around{};
+    around.before = ThisThreadsApartment();
+    {
+        WinShell shell;
+        shell.OpenDocument(page);
+        if (whileTheShellLives)
+            whileTheShellLives();
+        around.during = ThisThreadsApartment();
+    }
+    around.after = ThisThreadsApartment();
+    return around;
+}
+
+// Windows asks for COM, in a single-threaded apartment, on the thread that makes shell requests: after one, the
+// thread is in one while the shell lives, and in none once it is gone. On a thread of its own, which starts in none.
+TEST_F(ShellComTest, TheThreadIsInAnApartmentWhileItsShellLivesAndInNoneAfterwards)
+{
+    const std::string page = EmptyPage();
+    AroundAShell around{};
+    std::thread([&] { around = RequestFromThisThread(page); }).join();
+    EXPECT_EQ(WaitForShellOpens(1, 10s), std::vector<std::string>{page});
+    EXPECT_EQ(around.before.entering, S_OK);
+    EXPECT_EQ(around.during.entering, S_FALSE) << "the request left the thread in no apartment";
+    EXPECT_TRUE(around.during.singleThreaded);
+    EXPECT_EQ(around.after.entering, S_OK) << "the apartment was not left with the shell";
+}
+
+// An apartment is a thread's: a second thread's shell enters its own, whatever the first thread's did, and leaving it
+// leaves the first thread's alone.
+TEST_F(ShellComTest, EachThreadsShellEntersAndLeavesItsOwnApartment)
+{
+    const std::string page = EmptyPage();
+    std::promise<void> firstEntered;
+    std::promise<void> secondDone;
+    AroundAShell first{};
+    std::thread firstThread([&] {
+        first = RequestFromThisThread(page, [&] {
+            firstEntered.set_value();
+            secondDone.get_future().wait();
+        });
+    });
+    firstEntered.get_future().wait();
+    AroundAShell second{};
+    std::thread([&] { second = RequestFromThisThread(page); }).join();
+    secondDone.set_value();
+    firstThread.join();
+    EXPECT_EQ(WaitForShellOpens(2, 10s), (std::vector<std::string>{page, page}));
+    EXPECT_EQ(second.before.entering, S_OK) << "the first thread's apartment is not the second's";
+    EXPECT_EQ(second.during.entering, S_FALSE) << "the second thread's request entered no apartment of its own";
+    EXPECT_EQ(second.after.entering, S_OK);
+    EXPECT_EQ(first.during.entering, S_FALSE) << "the second thread's shell left the first thread's apartment";
+    EXPECT_EQ(first.after.entering, S_OK);
+}
+
+// The program as its entry runs it: a shell request from its main window (Help) enters the thread's apartment, and
+// the program leaves it before it ends. On a thread of its own, which starts in none.
+TEST_F(ShellComTest, TheProgramLeavesTheApartmentOfItsShellRequestsBeforeItEnds)
+{
+    Apartment afterTheRequest{}, afterTheProgram{};
+    int exitCode = -1;
+    std::thread([&] {
+        exitCode = RunTheProgramHere([&](HWND main) {
+            SendMessageW(GetDlgItem(main, MainWindowIds::kHelpButton), BM_CLICK, 0, 0);
+            afterTheRequest = ThisThreadsApartment();
+            PostMessageW(main, WM_CLOSE, 0, 0);
+        });
+        afterTheProgram = ThisThreadsApartment();
+    }).join();
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_EQ(afterTheRequest.entering, S_FALSE) << "Help entered no apartment";
+    EXPECT_TRUE(afterTheRequest.singleThreaded);
+    EXPECT_EQ(afterTheProgram.entering, S_OK) << "the program ended without leaving its apartment";
 }
 
 // The shell finds nothing to open and says so only through its result, which the program does not look at.
