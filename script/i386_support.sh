@@ -64,18 +64,18 @@ i386_kernel()
     yes) return 0 ;;
     no) return 1 ;;
     esac
-    # A binfmt_misc of its own, empty: the probe meets the kernel's loader alone. Exit 97 says the kernel gives no
-    # such namespace (before 6.7, or user namespaces switched off).
+    # A binfmt_misc of its own, empty: the probe meets the kernel's loader alone. Only 0 (it ran) and 96 (it did not)
+    # are the kernel's answer; anything else says there is no such namespace here (a kernel before 6.7, user
+    # namespaces switched off, no unshare), and the way without one is taken.
     if [ -z "${TAVELOR_BINFMT:-}" ] && command -v unshare >/dev/null; then
         local status=0
         unshare --user --map-root-user --mount bash -c '
             mount -t binfmt_misc binfmt_misc /proc/sys/fs/binfmt_misc 2>/dev/null || exit 97
             source "$1"
-            i386_probe' i386-probe "${BASH_SOURCE[0]}" </dev/null >/dev/null 2>&1 || status=$?
+            i386_probe || exit 96' i386-probe "${BASH_SOURCE[0]}" </dev/null >/dev/null 2>&1 || status=$?
         case $status in
         0) return 0 ;;
-        97) ;;
-        *) return 1 ;;
+        96) return 1 ;;
         esac
     fi
     # Without such a namespace: the handlers in the way are switched off for the probe and on again after it.
