@@ -24,12 +24,12 @@ check()
 # (the magic of 32-bit i386 ELF programs when none is given).
 binfmt()
 {
-    local folder="$work/binfmt-$RANDOM$RANDOM" spec name state interpreter flags magic
+    local folder="$work/binfmt-$RANDOM$RANDOM" described name state interpreter flags magic
     mkdir -p "$folder"
     echo "${BINFMT_STATUS:-enabled}" >"$folder/status"
     : >"$folder/register"
-    for spec in "$@"; do
-        IFS=: read -r name state interpreter flags magic <<<"$spec"
+    for described in "$@"; do
+        IFS=: read -r name state interpreter flags magic <<<"$described"
         printf '%s\ninterpreter %s\nflags: %s\noffset 0\nmagic %s\n' "$state" "$interpreter" "$flags" \
             "${magic:-7f454c4601010100000000000000000002000300}" >"$folder/$name"
     done
