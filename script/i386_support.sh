@@ -4,6 +4,8 @@
 #     i386_support.sh kernel   exit 0 when the kernel runs 32-bit programs itself, whatever handler is registered;
 #                              1 when it does not; 2 when it cannot be told (no namespaces and not root)
 #     i386_support.sh mode     prints how a 32-bit program started now runs: native, emulated or none
+#     i386_support.sh build    prints the build whose programs run here at full speed: win32 where 32-bit
+#                              programs run natively, else win64 (script/run and script/bench start it)
 #     i386_support.sh settle   (root) bootstrap's step: the qemu-i386 handler registered only where the kernel
 #                              cannot run 32-bit programs, taken out where the project registered it and the kernel
 #                              can; prints "native" or "emulated" last, "qemu-missing" when emulation is needed but
@@ -18,7 +20,7 @@
 #     TAVELOR_QEMU_I386    the emulator a handler names (default /usr/bin/qemu-i386-static)
 #     TAVELOR_I386_KERNEL  "no" answers that the kernel cannot run 32-bit programs (emulation forced), "yes" that it
 #                          can, without asking it
-# Sourced, it defines the same as functions: i386_kernel, i386_mode, i386_settle.
+# Sourced, it defines the same as functions: i386_kernel, i386_mode, i386_build, i386_settle.
 
 I386_BINFMT=${TAVELOR_BINFMT:-/proc/sys/fs/binfmt_misc}
 I386_LOADER=/usr/lib/wine/wine
@@ -104,6 +106,11 @@ i386_mode()
     fi
 }
 
+i386_build()
+{
+    if [ "$(i386_mode)" = native ]; then echo win32; else echo win64; fi
+}
+
 # Whether the handler named by the entry is the one bootstrap registers (ours to take out).
 i386_our_handler()
 {
@@ -165,9 +172,10 @@ if [ "${BASH_SOURCE[0]}" = "$0" ]; then
     case "${1:-}" in
     kernel) i386_kernel ;;
     mode) i386_mode ;;
+    build) i386_build ;;
     settle) i386_settle ;;
     *)
-        echo "usage: i386_support.sh kernel|mode|settle" >&2
+        echo "usage: i386_support.sh kernel|mode|build|settle" >&2
         exit 2
         ;;
     esac
