@@ -14,6 +14,7 @@ namespace {
 namespace design {
 constexpr Bounds Image1{1, 0, 400, 170};
 constexpr Bounds Label1{7, 178, 226, 17};
+// Sized to its text: 40 x 12 is the text's size in the designer's font at 96 DPI; only the left and top hold.
 constexpr Bounds Label2{360, 184, 40, 12};
 constexpr Bounds GroupBox1{5, 200, 396, 81};
 constexpr Bounds BitBtn1{GroupBox1.left + 8, GroupBox1.top + 16, 380, 25};
@@ -42,10 +43,10 @@ TForm1::~TForm1()
 void TForm1::OnCreate()
 {
     // In tab order.
-    Image1.Create(*this, kImage1, design::Image1);
+    Image1.Create(*this, kImage1, design::Image1, "Vorlakin Tavelor");
     Label1.Create(*this, kLabel1, "Vorlakin　Tavelor", design::Label1);
     Label1.SetFont(design::Label1Font);
-    Label2.Create(*this, kLabel2, "ver 1.00", design::Label2);
+    Label2.Create(*this, kLabel2, "ver 1.00", design::Label2, Label::Size::FitsText);
     GroupBox1.Create(*this, kGroupBox1, "セットアップ（ご使用前の準備です）", design::GroupBox1);
     BitBtn1.Create(*this, kBitBtn1, "正規版のセットアップ", design::BitBtn1);
     GroupBox2.Create(*this, kGroupBox2, "Tavelor起動", design::GroupBox2);

@@ -21,6 +21,7 @@ struct Child {
     DWORD style;
     int left, top, width, height;
     bool titleFont;
+    bool fitsText = false;  // sized to its text in its font, as the program's "ver 1.00"
 };
 
 constexpr DWORD kLabel = SS_LEFTNOWORDWRAP | SS_NOPREFIX | SS_CENTERIMAGE;
@@ -28,9 +29,9 @@ constexpr DWORD kButton = BS_PUSHBUTTON | WS_TABSTOP;
 
 // The main window's controls at 96 DPI, in its tab order.
 constexpr Child kChildren[] = {
-    {L"Static", L"", SS_BITMAP, 1, 0, 400, 170, false},
+    {L"Static", L"Vorlakin Tavelor", SS_BITMAP, 1, 0, 400, 170, false},  // named for screen readers
     {L"Static", L"Vorlakin　Tavelor", kLabel, 7, 178, 226, 17, true},
-    {L"Static", L"ver 1.00", kLabel, 360, 184, 40, 12, false},
+    {L"Static", L"ver 1.00", kLabel, 360, 184, 40, 12, false, true},
     {L"Button", L"セットアップ（ご使用前の準備です）", BS_GROUPBOX, 5, 200, 396, 81, false},
     {L"Button", L"正規版のセットアップ", kButton, 13, 216, 380, 25, false},
     {L"Button", L"Tavelor起動", BS_GROUPBOX, 5, 288, 396, 81, false},
@@ -45,6 +46,17 @@ HFONT Font(FontDesign design)
     return CreateFontW(-design.height, 0, 0, 0, FW_NORMAL, design.italic, FALSE, FALSE, design.charSet,
                        OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
                        Widen(design.face).c_str());
+}
+
+void FitToText(HWND label, const wchar_t* text, HFONT font)
+{
+    const HDC dc = GetDC(label);
+    const HGDIOBJ replaced = SelectObject(dc, font);
+    RECT extent{};
+    DrawTextW(dc, text, -1, &extent, DT_LEFT | DT_EXPANDTABS | DT_NOPREFIX | DT_SINGLELINE | DT_CALCRECT);
+    SelectObject(dc, replaced);
+    ReleaseDC(label, dc);
+    SetWindowPos(label, nullptr, 0, 0, extent.right, extent.bottom, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 HANDLE Picture(const wchar_t* name, UINT type, int size)
@@ -82,8 +94,10 @@ void MakeChildren(HWND window)
         made[id - 1] = CreateWindowExW(0, child.className, child.text, WS_CHILD | WS_VISIBLE | child.style, child.left,
                                        child.top, child.width, child.height, window,
                                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr);
-        SendMessageW(made[id - 1], WM_SETFONT, reinterpret_cast<WPARAM>(child.titleFont ? shown.titleFont : shown.font),
-                     FALSE);
+        const HFONT font = child.titleFont ? shown.titleFont : shown.font;
+        SendMessageW(made[id - 1], WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+        if (child.fitsText)
+            FitToText(made[id - 1], child.text, font);
         ++id;
     }
     shown.title = Picture(L"TITLE", IMAGE_BITMAP, 0);

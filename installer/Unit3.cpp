@@ -13,7 +13,8 @@ TForm3::TForm3(HWND owner)
 void TForm3::OnCreate()
 {
     // The window designer's places and sizes, in pixels at 96 DPI.
-    ProgressBar1.Create(*this, kProgressBar1, {8, 19, 273, 16});
+    // Named for screen readers by what it shows, which they read with how far it has come.
+    ProgressBar1.Create(*this, kProgressBar1, {8, 19, 273, 16}, "セットアップの進行状況");
     BitBtn1.Create(*this, kBitBtn1, "キャンセル", {107, 47, 75, 25});
     DrawRange();
 }

@@ -2,8 +2,10 @@
 #include "platform/win/controls.h"
 
 #include "platform/app_error.h"
+#include "platform/win/accessible_name.h"
 #include "platform/win/start_clock.h"
 #include "platform/win/text.h"
+#include "platform/win/text_extent.h"
 
 std::string WindowText(HWND window)
 {
@@ -26,12 +28,14 @@ void Control::CreateChild(Window& parent, const wchar_t* className, const std::s
         throw WindowCreationError();
     parent.Adopt(*this);
     SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(parent.Font(font_)), FALSE);
+    Fit();
 }
 
 void Control::SetFont(FontDesign font)
 {
     font_ = font;
     SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(parent_->Font(font_)), TRUE);
+    Fit();
 }
 
 void Control::Place()
@@ -39,6 +43,7 @@ void Control::Place()
     const Bounds at = ScaleToDpi(design_, parent_->Dpi());
     MoveWindow(hwnd_, at.left, at.top, at.width, at.height, FALSE);
     SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(parent_->Font(font_)), FALSE);
+    Fit();
 }
 
 void Button::Create(Window& parent, int id, const std::string& text, Bounds bounds)
@@ -51,15 +56,34 @@ void GroupBox::Create(Window& parent, int id, const std::string& text, Bounds bo
     CreateChild(parent, L"Button", text, BS_GROUPBOX, id, bounds);
 }
 
-void Label::Create(Window& parent, int id, const std::string& text, Bounds bounds)
+namespace {
+// How a label lays out its one line; the format it is measured with, so that the measure is what the label draws.
+constexpr DWORD kLabelStyle = SS_LEFTNOWORDWRAP | SS_NOPREFIX | SS_CENTERIMAGE;
+constexpr UINT kLabelFormat = DT_LEFT | DT_EXPANDTABS | DT_NOPREFIX | DT_SINGLELINE;
+}  // namespace
+
+void Label::Create(Window& parent, int id, const std::string& text, Bounds bounds, Size size)
 {
+    size_ = size;
     // Centred vertically: a substitute for the designer's font with more leading than it stays inside the label.
-    CreateChild(parent, L"Static", text, SS_LEFTNOWORDWRAP | SS_NOPREFIX | SS_CENTERIMAGE, id, bounds);
+    CreateChild(parent, L"Static", text, kLabelStyle, id, bounds);
 }
 
-void Image::Create(Window& parent, int id, Bounds bounds)
+void Label::Fit()
 {
-    CreateChild(parent, L"Static", "", SS_BITMAP, id, bounds);
+    if (size_ != Size::FitsText)
+        return;
+    const WindowDc window(Handle());
+    const Selection font(window.get(), reinterpret_cast<HFONT>(SendMessageW(Handle(), WM_GETFONT, 0, 0)));
+    const SIZE text = TextSize(window.get(), Widen(WindowText(Handle())), kLabelFormat);
+    SetWindowPos(Handle(), nullptr, 0, 0, text.cx, text.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void Image::Create(Window& parent, int id, Bounds bounds, const std::string& name)
+{
+    // The name is given at creation: a picture static takes a text set later for the name of a picture to load.
+    CreateChild(parent, L"Static", name, SS_BITMAP, id, bounds);
+    NameForScreenReaders(Handle(), name);
 }
 
 void Image::SetPicture(HBITMAP picture)
@@ -72,7 +96,8 @@ void Image::SetPicture(HBITMAP picture)
     shown_ = picture;
 }
 
-void ProgressBar::Create(Window& parent, int id, Bounds bounds)
+void ProgressBar::Create(Window& parent, int id, Bounds bounds, const std::string& name)
 {
-    CreateChild(parent, PROGRESS_CLASSW, "", 0, id, bounds);
+    CreateChild(parent, PROGRESS_CLASSW, name, 0, id, bounds);
+    NameForScreenReaders(Handle(), name);
 }

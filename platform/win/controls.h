@@ -31,6 +31,9 @@ protected:
     void CreateChild(Window& parent, const wchar_t* className, const std::string& text, DWORD style, int id,
                      Bounds bounds);
 
+    // Once the control has its place and font: a control that sizes itself to its content takes that size here.
+    virtual void Fit() {}
+
 private:
     HWND hwnd_ = nullptr;
     Window* parent_ = nullptr;
@@ -52,16 +55,28 @@ public:
     void Create(Window& parent, int id, const std::string& text, Bounds bounds);
 };
 
-// One line of fixed text.
+// One line of fixed text, in a box of the designer's size or sized to the text.
 class Label : public Control {
 public:
-    void Create(Window& parent, int id, const std::string& text, Bounds bounds);
+    enum class Size {
+        Designed,
+        // Keeps the designer's left and top and takes its text's width and height in its font, at every DPI and
+        // with whatever font stands in for the designer's, so that no font cuts the text off.
+        FitsText,
+    };
+    void Create(Window& parent, int id, const std::string& text, Bounds bounds, Size size = Size::Designed);
+
+protected:
+    void Fit() override;
+
+private:
+    Size size_ = Size::Designed;
 };
 
-// A picture; the control takes the picture's size.
+// A picture; the control takes the picture's size. Screen readers read the name given for it.
 class Image : public Control {
 public:
-    void Create(Window& parent, int id, Bounds bounds);
+    void Create(Window& parent, int id, Bounds bounds, const std::string& name);
     // Shows the picture, which the caller keeps alive while it is shown and frees afterwards.
     void SetPicture(HBITMAP picture);
 
@@ -69,10 +84,11 @@ private:
     HBITMAP shown_ = nullptr;
 };
 
-// The common controls' progress bar; it holds a position outside its range at the range's end itself.
+// The common controls' progress bar; it holds a position outside its range at the range's end itself. Screen
+// readers read the name given for it, then how far it has come.
 class ProgressBar : public Control {
 public:
-    void Create(Window& parent, int id, Bounds bounds);
+    void Create(Window& parent, int id, Bounds bounds, const std::string& name);
     void SetRange(int min, int max) { SendMessageW(Handle(), PBM_SETRANGE32, min, max); }
     void SetPosition(int position) { SendMessageW(Handle(), PBM_SETPOS, position, 0); }
 };

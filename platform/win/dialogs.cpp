@@ -10,6 +10,7 @@
 #include "platform/win/controls.h"
 #include "platform/win/dpi.h"
 #include "platform/win/text.h"
+#include "platform/win/text_extent.h"
 #include "platform/win/window.h"
 
 namespace {
@@ -71,13 +72,6 @@ struct ConfirmationLook {
     UniqueFont font;
     UniqueIcon icon;
 };
-
-SIZE TextSize(HDC dc, const std::wstring& text, UINT format, int wrapWidth = 0)
-{
-    RECT bounds{0, 0, wrapWidth, 0};
-    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &bounds, format | DT_CALCRECT);
-    return {bounds.right - bounds.left, bounds.bottom - bounds.top};
-}
 
 // The icon and the font for the DPI; what the dialog had before goes once the controls have the new ones.
 void Restyle(HWND dialog, ConfirmationLook& look, UINT dpi)

@@ -48,6 +48,7 @@ struct ControlCase {
     const char* text;
     bool enabled;
     std::array<LONG, 4> place;  // the window designer's: left, top, width and height at 96 DPI
+    bool fitsText = false;      // only the left and top hold: the label takes its text's size in its font
 };
 
 // The direct children of the main window a user reads, on a machine where nothing is installed.
@@ -59,7 +60,7 @@ const ControlCase kFirstStartControls[] = {
     {1201, "セットアップ（ご使用前の準備です）", true, {5, 200, 396, 81}},
     {1202, "Tavelor起動", true, {5, 288, 396, 81}},
     {1101, "Vorlakin　Tavelor", true, {7, 178, 226, 17}},
-    {1102, "ver 1.00", true, {360, 184, 40, 12}},
+    {1102, "ver 1.00", true, {360, 184, 40, 12}, true},
 };
 
 // Parameterised tests have slashes in their names.
@@ -189,6 +190,11 @@ void EndToEnd::ExpectFirstStartWindow()
         std::array<LONG, 4> atRunDpi{};
         for (std::size_t i = 0; i < atRunDpi.size(); ++i)
             atRunDpi[i] = Options.AtRunDpi(control.place[i]);
+        if (control.fitsText) {
+            const SIZE text = LineExtentInFormFont(control.text, Options.AtRunDpi(12));
+            atRunDpi[2] = text.cx;
+            atRunDpi[3] = text.cy;
+        }
         EXPECT_EQ(PlaceOf(window), atRunDpi);
     }
 

@@ -81,6 +81,22 @@ std::array<LONG, 4> PlaceOf(HWND control)
     return {rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
 }
 
+SIZE LineExtentInFormFont(const std::string& text, int characterHeight)
+{
+    const HFONT font = CreateFontW(-characterHeight, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET,
+                                   OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                                   DEFAULT_PITCH | FF_DONTCARE, L"ＭＳ Ｐゴシック");
+    const HDC dc = CreateCompatibleDC(nullptr);
+    const HGDIOBJ replaced = SelectObject(dc, font);
+    const std::wstring line = Widen(text);
+    SIZE extent{};
+    GetTextExtentPoint32W(dc, line.c_str(), static_cast<int>(line.size()), &extent);
+    SelectObject(dc, replaced);
+    DeleteDC(dc);
+    DeleteObject(font);
+    return extent;
+}
+
 std::string DescribeWindowsOf(DWORD processId)
 {
     std::string description;

@@ -20,6 +20,9 @@ std::string TextOf(HWND window);
 std::string ClassOf(HWND window);
 // A control's place within its parent's client area: left, top, width, height.
 std::array<LONG, 4> PlaceOf(HWND control);
+// The width and height of one line of text in the forms' font ("ＭＳ Ｐゴシック", Shift-JIS) with the character
+// height given in pixels, measured here the way a label that sizes itself must come out.
+SIZE LineExtentInFormFont(const std::string& text, int characterHeight);
 // What a test shows when something is missing: every top-level window of the process, class, caption, visibility.
 std::string DescribeWindowsOf(DWORD processId);
 

@@ -55,14 +55,16 @@ const Scale& ScaleOfThisRun()
     return kScales[0];
 }
 
-// The designer's places of the main window's controls, at 96 DPI.
+// The designer's places of the main window's controls, at 96 DPI. A label that sizes itself keeps only its left and
+// top; its size is its text's in its font.
 struct Designed {
     int id;
     RECT place;  // left, top, width, height
+    bool fitsText = false;
 };
 constexpr Designed kMainWindow[] = {
     {TForm1::kImage1, {1, 0, 400, 170}},      {TForm1::kLabel1, {7, 178, 226, 17}},
-    {TForm1::kLabel2, {360, 184, 40, 12}},    {TForm1::kGroupBox1, {5, 200, 396, 81}},
+    {TForm1::kLabel2, {360, 184, 40, 12}, true}, {TForm1::kGroupBox1, {5, 200, 396, 81}},
     {TForm1::kBitBtn1, {13, 216, 380, 25}},   {TForm1::kGroupBox2, {5, 288, 396, 81}},
     {TForm1::kBitBtn3, {13, 304, 380, 25}},   {TForm1::kBitBtn4, {224, 376, 85, 25}},
     {TForm1::kBitBtn5, {314, 376, 85, 25}},
@@ -94,16 +96,6 @@ void ExpectCentred(HWND window)
     EXPECT_GE(frame.top, 0) << "the desktop is too small for the window at this scale";
 }
 
-void ExpectLaidOutAt(HWND window, const std::vector<Designed>& controls, UINT dpi)
-{
-    for (const Designed& control : controls) {
-        SCOPED_TRACE(testing::Message() << "control " << control.id << " at " << dpi << " DPI");
-        const HWND child = GetDlgItem(window, control.id);
-        ASSERT_NE(child, nullptr);
-        EXPECT_EQ(PlaceOf(child), Scaled(control.place, dpi));
-    }
-}
-
 // How much room a caption takes in its control's own font.
 struct Room {
     SIZE text;             // the widest of its lines, and all its lines
@@ -128,6 +120,35 @@ Room RoomFor(HWND control)
     GetTextMetricsW(dc.get(), &metrics);
     room.characterHeight = metrics.tmHeight - metrics.tmInternalLeading;
     return room;
+}
+
+void ExpectLaidOutAt(HWND window, const std::vector<Designed>& controls, UINT dpi)
+{
+    for (const Designed& control : controls) {
+        SCOPED_TRACE(testing::Message() << "control " << control.id << " at " << dpi << " DPI");
+        const HWND child = GetDlgItem(window, control.id);
+        ASSERT_NE(child, nullptr);
+        std::array<LONG, 4> expected = Scaled(control.place, dpi);
+        if (control.fitsText) {
+            const Room room = RoomFor(child);
+            expected[2] = room.text.cx;
+            expected[3] = room.text.cy;
+        }
+        EXPECT_EQ(PlaceOf(child), expected);
+    }
+}
+
+// The caption's ink inside its area; the figures are printed.
+void ExpectInkInside(const std::string& caption, const CaptionInk& ink, UINT dpi)
+{
+    SCOPED_TRACE(testing::Message() << "\"" << caption << "\" at " << dpi << " DPI");
+    ASSERT_LT(ink.ink.left, ink.ink.right) << "nothing of the caption was inked";
+    std::printf("at %u DPI, \"%s\": ink %ld..%ld x %ld..%ld in an area of %ld x %ld, out by %ld across and %ld down\n",
+                dpi, caption.c_str(), ink.ink.left - ink.area.left, ink.ink.right - ink.area.left,
+                ink.ink.top - ink.area.top, ink.ink.bottom - ink.area.top, ink.area.right - ink.area.left,
+                ink.area.bottom - ink.area.top, ink.across, ink.down);
+    EXPECT_EQ(ink.across, 0) << "the ink runs out of the control across";
+    EXPECT_EQ(ink.down, 0) << "the ink runs out of the control down";
 }
 
 class DisplayScale : public testing::Test {
@@ -177,6 +198,25 @@ TEST_F(DisplayScale, MainWindowIsTheDesignersLayoutAtTheDpi)
     ExpectCentred(window);
 }
 
+// "ver 1.00" is measured, not taken from the designer: in a font that another machine might stand in, a larger one
+// here, it keeps its left and top and grows with its text, ink and all.
+TEST_F(DisplayScale, ALabelThatSizesItselfTakesItsTextsSizeInAnyFont)
+{
+    TForm1 form(system.os);
+    const HWND label = form.Label2.Handle();
+    const std::array<LONG, 4> before = PlaceOf(label);
+    form.Label2.SetFont({19, false});
+    const std::array<LONG, 4> after = PlaceOf(label);
+    const Room room = RoomFor(label);
+    EXPECT_EQ(after[0], before[0]);
+    EXPECT_EQ(after[1], before[1]);
+    EXPECT_EQ(after[2], room.text.cx);
+    EXPECT_EQ(after[3], room.text.cy);
+    EXPECT_GT(after[2], before[2]);
+    EXPECT_GT(after[3], before[3]);
+    ExpectInkInside(TextOf(label), InkOf(label, scale.dpi), scale.dpi);
+}
+
 TEST_F(DisplayScale, ProgressWindowIsTheDesignersLayoutAtTheDpi)
 {
     TForm3 form(nullptr);
@@ -187,46 +227,6 @@ TEST_F(DisplayScale, ProgressWindowIsTheDesignersLayoutAtTheDpi)
     EXPECT_EQ(FontOf(form.BitBtn1.Handle()).lfHeight, -scale.font);
     form.Show();
     ExpectCentred(form.Handle());
-}
-
-// Captions whose ink runs out of their control at some scale, in the font the bench draws "ＭＳ Ｐゴシック" with
-// (Monapo, with the real font's widths): caption, DPI, and how many pixels of ink fall outside, across and down.
-// They keep the designer's size. The list fails when one of them runs out further, and when one starts fitting
-// (then it comes off the list).
-struct CutCaption {
-    const char* caption;
-    UINT dpi;
-    LONG across;
-    LONG down;
-};
-// "ver 1.00" is a label 40 designer's pixels wide, and its text's advance in the real font's widths is 40.5 at 12
-// pixels: the ink of the last "0" reaches one column past the label at 100 %, three at 125 % and one at 200 %; at
-// 150 % it fits.
-constexpr CutCaption kCutCaptions[] = {
-    {"ver 1.00", 96, 1, 0},
-    {"ver 1.00", 120, 3, 0},
-    {"ver 1.00", 192, 1, 0},
-};
-
-// The caption's ink inside its area, or as far out as kCutCaptions says and no further; the figures are printed.
-void ExpectInkInside(const std::string& caption, const CaptionInk& ink, UINT dpi)
-{
-    SCOPED_TRACE(testing::Message() << "\"" << caption << "\" at " << dpi << " DPI");
-    ASSERT_LT(ink.ink.left, ink.ink.right) << "nothing of the caption was inked";
-    std::printf("at %u DPI, \"%s\": ink %ld..%ld x %ld..%ld in an area of %ld x %ld, out by %ld across and %ld down\n",
-                dpi, caption.c_str(), ink.ink.left - ink.area.left, ink.ink.right - ink.area.left,
-                ink.ink.top - ink.area.top, ink.ink.bottom - ink.area.top, ink.area.right - ink.area.left,
-                ink.area.bottom - ink.area.top, ink.across, ink.down);
-    const auto cut = std::find_if(std::begin(kCutCaptions), std::end(kCutCaptions),
-                                  [&](const CutCaption& c) { return c.caption == caption && c.dpi == dpi; });
-    if (cut == std::end(kCutCaptions)) {
-        EXPECT_EQ(ink.across, 0) << "the ink runs out of the control across";
-        EXPECT_EQ(ink.down, 0) << "the ink runs out of the control down";
-        return;
-    }
-    EXPECT_TRUE(ink.across > 0 || ink.down > 0) << "it fits now: take it off kCutCaptions";
-    EXPECT_LE(ink.across, cut->across) << "it runs out further across than kCutCaptions says";
-    EXPECT_LE(ink.down, cut->down) << "it runs out further down than kCutCaptions says";
 }
 
 TEST_F(DisplayScale, EveryCaptionsInkStaysInsideItsControl)
