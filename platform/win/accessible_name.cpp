@@ -7,6 +7,7 @@
 #include "platform/win/accessible_name.h"
 
 #include <memory>
+#include <utility>
 
 #include "platform/app_error.h"
 #include "platform/win/application.h"
@@ -49,9 +50,12 @@ public:
         if (FAILED(source(&service)) || service == nullptr)
             return;
         service_.reset(service);
-        if (SUCCEEDED(service_->SetHwndPropStr(control, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF,
-                                               PROPID_ACC_NAME, name_.c_str())))
-            annotated_ = control;
+        if (FAILED(service_->SetHwndPropStr(control, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF, PROPID_ACC_NAME,
+                                            name_.c_str()))) {
+            service_.reset();
+            return;
+        }
+        annotated_ = control;
     }
 
     // As the control's window goes: the annotation with it, then the service, then the apartment.

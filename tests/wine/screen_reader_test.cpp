@@ -189,6 +189,7 @@ public:
     std::vector<Annotation> named;
     std::vector<Annotation> cleared;
     LONG references = 0;
+    HRESULT answer = S_OK;  // to SetHwndPropStr: Wine's service answers E_NOTIMPL
 
     HRESULT WINAPI QueryInterface(REFIID iid, void** object) override
     {
@@ -208,7 +209,7 @@ public:
         if (idProp != PROPID_ACC_NAME)
             return E_INVALIDARG;
         named.push_back({hwnd, idObject, idChild, str});
-        return S_OK;
+        return answer;
     }
     HRESULT WINAPI ClearHwndProps(HWND hwnd, DWORD idObject, DWORD idChild, const MSAAPROPID* paProps,
                                   int cProps) override
@@ -329,6 +330,23 @@ TEST_F(Annotations, NameTheProgressBarOnAnyQuestionForAnAccessibleObject)
     Application.ProcessMessages();
     EXPECT_EQ(service.cleared.size(), 1u);
     EXPECT_EQ(service.references, 0);
+}
+
+// A service that cannot annotate, as Wine's: the window text stays the name, the service is let go of at once and
+// there is nothing to clear.
+TEST_F(Annotations, AServiceThatCannotAnnotateIsLetGoOfAndTheWindowTextStaysTheName)
+{
+    service.answer = E_NOTIMPL;
+    {
+        TForm1 form(system.os);
+        SendMessageW(form.Image1.Handle(), WM_GETOBJECT, 0, static_cast<LPARAM>(OBJID_CLIENT));
+        EXPECT_EQ(service.named.size(), 1u);
+        EXPECT_EQ(service.references, 0);
+        EXPECT_EQ(HeardOf(form.Image1.Handle()).name, "Vorlakin Tavelor");
+        EXPECT_EQ(service.named.size(), 1u) << "asked again after it failed";
+    }
+    Application.ProcessMessages();
+    EXPECT_TRUE(service.cleared.empty());
 }
 
 }  // namespace
