@@ -26,6 +26,7 @@
 #include "tests/wine/caption_ink.h"
 #include "tests/wine/designers_frame.h"
 #include "tests/wine/dpi_of_this_run.h"
+#include "tests/wine/forms_over_fakes.h"
 
 namespace {
 
@@ -151,23 +152,9 @@ void ExpectInkInside(const std::string& caption, const CaptionInk& ink, UINT dpi
     EXPECT_EQ(ink.down, 0) << "the ink runs out of the control down";
 }
 
-class DisplayScale : public testing::Test {
+class DisplayScale : public FormsOverFakes {
 protected:
-    DisplayScale()
-    {
-        Application.Initialize();
-        Application.SetTitle("Vorlakin Tavelor");
-        ResetProcessState();
-        const std::string appData = "C:\\Users\\yuki\\AppData\\Roaming";
-        system.environment.variables["APPDATA"] = appData;
-        for (const char* dir : {"C:\\Users", "C:\\Users\\yuki", "C:\\Users\\yuki\\AppData"})
-            system.files.dirs.insert(dir);
-        system.files.dirs.insert(appData);
-    }
-    ~DisplayScale() override { Application.ProcessMessages(); }
-
     const Scale& scale = ScaleOfThisRun();
-    FakeSystem system;
 };
 
 TEST_F(DisplayScale, ThisRunIsAtTheDpiTheBenchSet)

@@ -18,6 +18,7 @@
 #include "tests/harness/running_program.h"
 #include "tests/harness/window_probe.h"
 #include "tests/harness/wine_path.h"
+#include "tests/wine/forms_over_fakes.h"
 
 namespace {
 
@@ -55,11 +56,7 @@ TEST(FloorWindow, ShowsTheMainWindowsControlsAsTheProgramFirstShowsThem)
     Application.Initialize();
     ResetProcessState();
     FakeSystem system;
-    const std::string appData = "C:\\Users\\yuki\\AppData\\Roaming";
-    system.environment.variables["APPDATA"] = appData;
-    for (const char* dir : {"C:\\Users", "C:\\Users\\yuki", "C:\\Users\\yuki\\AppData"})
-        system.files.dirs.insert(dir);
-    system.files.dirs.insert(appData);
+    GiveProfile(system);
     std::vector<ControlView> program;
     {
         TForm1 form(system.os);

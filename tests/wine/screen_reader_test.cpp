@@ -21,6 +21,7 @@
 #include "platform/win/text.h"
 #include "state/process_state.h"
 #include "tests/wine/box_watcher.h"
+#include "tests/wine/forms_over_fakes.h"
 
 namespace {
 
@@ -117,23 +118,7 @@ void ExpectHeard(const std::vector<Expected>& controls)
     }
 }
 
-class ScreenReader : public testing::Test {
-protected:
-    ScreenReader()
-    {
-        Application.Initialize();
-        Application.SetTitle("Vorlakin Tavelor");
-        ResetProcessState();
-        const std::string appData = "C:\\Users\\yuki\\AppData\\Roaming";
-        system.environment.variables["APPDATA"] = appData;
-        for (const char* dir : {"C:\\Users", "C:\\Users\\yuki", "C:\\Users\\yuki\\AppData"})
-            system.files.dirs.insert(dir);
-        system.files.dirs.insert(appData);
-    }
-    ~ScreenReader() override { Application.ProcessMessages(); }
-
-    FakeSystem system;
-};
+using ScreenReader = FormsOverFakes;
 
 TEST_F(ScreenReader, HearsEveryControlOfTheMainWindowByItsTextAndThePictureByTheProductsName)
 {
