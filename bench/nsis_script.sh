@@ -1,9 +1,9 @@
 #!/bin/bash
 # Prints an NSIS 3 script that installs the same files as a setup run, for the benchmark's peers: a 32-bit installer
-# as users receive one from NSIS (x86-unicode; amd64 makes a 64-bit one), stored or LZMA-solid, silent or with the window a setup run shows too (only the page that installs, with its
-# progress bar; it starts at once and closes itself). Which files, where and in which order comes from the program's
-# own rule: the payload checker built beside the program prints them (payload_rc --installed), so the peers install
-# what a setup installs for any manifest.
+# as users receive one from NSIS (x86-unicode; amd64 makes a 64-bit one), stored or LZMA-solid, silent or with the
+# window a setup run shows too (only the page that installs, with its progress bar; it starts at once and closes
+# itself). Which files, where and in which order comes from the program's own rule: the payload checker built beside
+# the program prints them (payload_rc --installed), so the peers install what a setup installs for any manifest.
 #   bench/nsis_script.sh PAYLOAD_TOOL PAYLOAD_DIR stored|lzma OUTPUT_EXE [silent|window] [x86|amd64]
 set -euo pipefail
 

@@ -76,19 +76,21 @@ private:
     HWND annotated_ = nullptr;
 };
 
-using SubclassFunction = decltype(::DefSubclassProc);
-using RemoveSubclassFunction = decltype(::RemoveWindowSubclass);
-
+// The common controls' subclassing, bound together before the first control is watched, so that nothing is left
+// to bind (and fail) while a control is being destroyed. The common controls are loaded by then
+// (Application.Initialize).
 struct SubclassCalls {
-    SubclassFunction* next;
-    RemoveSubclassFunction* remove;
+    decltype(::SetWindowSubclass)* set;
+    decltype(::DefSubclassProc)* next;
+    decltype(::RemoveWindowSubclass)* remove;
 };
 
 const SubclassCalls& Subclassing()
 {
-    // The common controls are loaded by the time a control is made (Application.Initialize).
-    static const SubclassCalls calls{SystemFunction<SubclassFunction>(L"comctl32.dll", "DefSubclassProc"),
-                                     SystemFunction<RemoveSubclassFunction>(L"comctl32.dll", "RemoveWindowSubclass")};
+    static const SubclassCalls calls{
+        SystemFunction<decltype(::SetWindowSubclass)>(L"comctl32.dll", "SetWindowSubclass"),
+        SystemFunction<decltype(::DefSubclassProc)>(L"comctl32.dll", "DefSubclassProc"),
+        SystemFunction<decltype(::RemoveWindowSubclass)>(L"comctl32.dll", "RemoveWindowSubclass")};
     return calls;
 }
 
@@ -119,10 +121,8 @@ LRESULT CALLBACK NamedControlProc(HWND control, UINT message, WPARAM wParam, LPA
 
 void NameForScreenReaders(HWND control, const std::string& name)
 {
-    const auto setSubclass = SystemFunction<decltype(::SetWindowSubclass)>(L"comctl32.dll", "SetWindowSubclass");
-    Subclassing();
     auto state = std::make_unique<ScreenReaderName>(Widen(name));
-    if (!setSubclass(control, &NamedControlProc, 0, reinterpret_cast<DWORD_PTR>(state.get())))
+    if (!Subclassing().set(control, &NamedControlProc, 0, reinterpret_cast<DWORD_PTR>(state.get())))
         throw WindowCreationError();
     state.release();  // the control's now: deleted at WM_NCDESTROY
 }

@@ -1,4 +1,4 @@
-// The COM apartment of the thread that makes shell requests.
+// A thread's COM apartment, entered on request and left by the object that entered it.
 #include "platform/win/com_apartment.h"
 
 #include "platform/win/system_function.h"

@@ -16,6 +16,7 @@
 #include "tests/e2e/installed_tree.h"
 #include "tests/e2e/options.h"
 #include "tests/harness/settings_probe.h"
+#include "tests/harness/whole_file.h"
 
 namespace {
 
@@ -48,10 +49,7 @@ int ProgressEndOfAFullSetup()
     const std::optional<std::string> list = ReadWholeFile(Options.payload + "\\files.txt");
     if (!list)
         return -1;
-    int lines = 0;
-    for (std::size_t at = list->find("\r\n"); at != std::string::npos; at = list->find("\r\n", at + 2))
-        ++lines;
-    return lines - 1;
+    return static_cast<int>(CrLfLineCount(*list)) - 1;
 }
 
 const std::map<int, std::string> kQuestionButtons{{IDYES, "はい(&Y)"}, {IDNO, "いいえ(&N)"}};

@@ -19,3 +19,11 @@ std::optional<std::string> ReadWholeFile(const std::string& path)
         content.append(buffer, got);
     return content;
 }
+
+std::size_t CrLfLineCount(const std::string& text)
+{
+    std::size_t lines = 0;
+    for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 2))
+        ++lines;
+    return lines;
+}

@@ -19,6 +19,7 @@
 #include "platform/win/text.h"
 #include "tests/harness/wine_path.h"
 #include "tests/older_windows/older_windows.h"
+#include "tests/wine/hidden_popup.h"
 #include "tests/wine/stand_in_functions.h"
 #include "tests/wine/test_folder.h"
 
@@ -202,10 +203,9 @@ TEST(OlderWindows, WithoutTheSystemFolderTheRootOfTheCurrentDriveIsNotTried)
 // the system's.
 TEST(Windows81, AWindowIsAtItsScreensDpi)
 {
-    const HWND window = CreateWindowExW(0, L"Static", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
-                                        GetModuleHandleW(nullptr), nullptr);
-    ASSERT_NE(window, nullptr);
-    const ScopeExit destroy([&] { DestroyWindow(window); });
+    const UniqueWindow popup = HiddenPopup();
+    ASSERT_TRUE(popup);
+    const HWND window = popup.get();
     const UINT system = DpiOfWindow(nullptr);
     EXPECT_EQ(DpiOfWindow(window), Windows81ScreenDpi(system));
     EXPECT_NE(DpiOfWindow(window), system);

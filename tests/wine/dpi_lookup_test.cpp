@@ -6,10 +6,10 @@
 
 #include <optional>
 
-#include "platform/scope_exit.h"
 #include "platform/win/dpi.h"
 #include "platform/win/run_time_functions.h"
 #include "tests/wine/dpi_of_this_run.h"
+#include "tests/wine/hidden_popup.h"
 #include "tests/wine/stand_in_functions.h"
 
 namespace {
@@ -66,10 +66,9 @@ constexpr LookUpCase kCases[] = {
 
 TEST(DpiLookUp, AWindowsDpiIsItsOwnElseItsScreensElseTheSystems)
 {
-    const HWND window = CreateWindowExW(0, L"Static", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
-                                        GetModuleHandleW(nullptr), nullptr);
-    ASSERT_NE(window, nullptr);
-    const ScopeExit destroy([&] { DestroyWindow(window); });
+    const UniqueWindow popup = HiddenPopup();
+    ASSERT_TRUE(popup);
+    const HWND window = popup.get();
     for (const LookUpCase& c : kCases) {
         SCOPED_TRACE(c.windows);
         answers = {};
@@ -109,10 +108,9 @@ TEST(DpiLookUp, TheSystemsDpiIsGetDpiForSystemsElseTheDeviceContexts)
 // This Windows' own table binds shcore's GetDpiForMonitor, which Wine answers with the system's DPI for every screen.
 TEST(DpiLookUp, ThisWindowsGetDpiForMonitorIsShcores)
 {
-    const HWND window = CreateWindowExW(0, L"Static", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
-                                        GetModuleHandleW(nullptr), nullptr);
-    ASSERT_NE(window, nullptr);
-    const ScopeExit destroy([&] { DestroyWindow(window); });
+    const UniqueWindow popup = HiddenPopup();
+    ASSERT_TRUE(popup);
+    const HWND window = popup.get();
     const auto getDpiForMonitor = RunTimeFunctionsOfThisWindows().GetDpiForMonitor;
     ASSERT_NE(getDpiForMonitor, nullptr);
     UINT x = 0;

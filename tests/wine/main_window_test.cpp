@@ -95,12 +95,12 @@ struct ControlRow {
 TEST_F(MainWindowTest, ControlsAreWhereTheDesignerPutThemWithTheirTexts)
 {
     TForm1 form(fakes.os);
+    // The version label is sized to its text in its font: at 96 DPI, where these run, the designer's 12-pixel font.
+    const SIZE version = LineExtentInFormFont("ver 1.00", 12);
     const ControlRow rows[] = {
         {TForm1::kImage1, "Static", "Vorlakin Tavelor", {1, 0, 400, 170}},
         {TForm1::kLabel1, "Static", "Vorlakin　Tavelor", {7, 178, 226, 17}},
-        // Sized to its text in its font: at 96 DPI, where these run, the designer's 12-pixel font.
-        {TForm1::kLabel2, "Static", "ver 1.00",
-         {360, 184, LineExtentInFormFont("ver 1.00", 12).cx, LineExtentInFormFont("ver 1.00", 12).cy}},
+        {TForm1::kLabel2, "Static", "ver 1.00", {360, 184, version.cx, version.cy}},
         {TForm1::kGroupBox1, "Button", "セットアップ（ご使用前の準備です）", {5, 200, 396, 81}},
         {TForm1::kBitBtn1, "Button", "正規版のセットアップ", {5 + 8, 200 + 16, 380, 25}},
         {TForm1::kGroupBox2, "Button", "Tavelor起動", {5, 288, 396, 81}},

@@ -11,6 +11,7 @@
 
 #include "installer/manifest.h"
 #include "platform/app_error.h"
+#include "tests/harness/whole_file.h"
 #include "tests/wine/test_folder.h"
 
 // Both are Linux paths given by the build; the program is the 64-bit Tavelor2.exe.
@@ -58,10 +59,7 @@ TEST_F(BuiltProgramTest, EveryItemEqualsItsFile)
     WinPayload payload(program.get());
     const std::vector<std::string> lines = SplitManifestLines(manifestText);
     // Every line of the file, counted by its CR LF ends rather than by the program's own reading of it.
-    std::size_t lineEnds = 0;
-    for (std::size_t at = manifestText.find("\r\n"); at != std::string::npos; at = manifestText.find("\r\n", at + 2))
-        ++lineEnds;
-    EXPECT_EQ(lines.size(), lineEnds);
+    EXPECT_EQ(lines.size(), CrLfLineCount(manifestText));
     std::set<std::string> names;
     for (const std::string& line : lines) {
         const ManifestEntry entry = ParseManifestLine(line);

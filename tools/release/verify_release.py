@@ -14,7 +14,6 @@
 # Prints what it checked; exit 1 with a line naming what failed.
 import argparse
 import glob
-import hashlib
 import os
 import subprocess
 import sys
@@ -24,9 +23,9 @@ import zipfile
 import authenticode
 import make_release
 
-PROGRAM = "Tavelor2.exe"
-HELP_FOLDER = "Helptavelor2/"
-SUMS = "SHA256SUMS"
+PROGRAM = make_release.PROGRAM
+HELP_FOLDER = make_release.HELP_FOLDER + "/"
+SUMS = make_release.SUMS
 
 
 class Rejected(Exception):
@@ -77,8 +76,7 @@ def check_sum(zip_path):
         listed = {line.split()[1].lstrip("*"): line.split()[0] for line in f if len(line.split()) == 2}
     if name not in listed:
         raise Rejected(f"{SUMS} has no line for {name}")
-    with open(zip_path, "rb") as f:
-        actual = hashlib.sha256(f.read()).hexdigest()
+    actual = make_release.sha256_of(zip_path)
     if actual != listed[name].lower():
         raise Rejected(f"{name}: its SHA-256 is {actual}, {SUMS} says {listed[name]}")
     return actual
