@@ -1,6 +1,7 @@
 // Starting, watching and ending the program under test.
 #include "tests/harness/running_program.h"
 
+#include <cstdio>
 #include <stdexcept>
 
 #include "platform/win/text.h"
@@ -23,9 +24,24 @@ Started Start(const std::optional<std::string>& exe, const std::string& commandL
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION started{};
-    if (!CreateProcessW(exe ? Widen(*exe).c_str() : nullptr, line.data(), nullptr, nullptr, FALSE,
-                        flags | (environment ? CREATE_UNICODE_ENVIRONMENT : 0), environment ? block.data() : nullptr,
-                        folder ? Widen(*folder).c_str() : nullptr, &startup, &started))
+    auto create = [&] {
+        return CreateProcessW(exe ? Widen(*exe).c_str() : nullptr, line.data(), nullptr, nullptr, FALSE,
+                              flags | (environment ? CREATE_UNICODE_ENVIRONMENT : 0),
+                              environment ? block.data() : nullptr, folder ? Widen(*folder).c_str() : nullptr,
+                              &startup, &started);
+    };
+    // Wine answers ERROR_INTERNAL_ERROR when the new process's loader dies before it reports itself started (it
+    // could not reserve its address space, say): the program itself never ran, and the next start normally goes
+    // through. Windows has no such answer for a program's own fault, so a start is tried again only for this one.
+    constexpr int kStarts = 3;
+    bool made = create();
+    for (int start = 1; !made && GetLastError() == ERROR_INTERNAL_ERROR && start < kStarts; ++start) {
+        std::fprintf(stderr, "starting %s again: the loader gave up (error %lu)\n", commandLine.c_str(),
+                     static_cast<unsigned long>(ERROR_INTERNAL_ERROR));
+        Sleep(200);
+        made = create();
+    }
+    if (!made)
         throw std::runtime_error("cannot start " + commandLine + " (error " + std::to_string(GetLastError()) + ")");
     CloseHandle(started.hThread);
     return {UniqueKernelHandle(started.hProcess), started.dwProcessId};
