@@ -34,15 +34,13 @@ Started Start(const std::optional<std::string>& exe, const std::string& commandL
     // could not reserve its address space, say): the program itself never ran, and the next start normally goes
     // through. Windows has no such answer for a program's own fault, so a start is tried again only for this one.
     constexpr int kStarts = 3;
-    bool made = create();
-    for (int start = 1; !made && GetLastError() == ERROR_INTERNAL_ERROR && start < kStarts; ++start) {
-        std::fprintf(stderr, "starting %s again: the loader gave up (error %lu)\n", commandLine.c_str(),
-                     static_cast<unsigned long>(ERROR_INTERNAL_ERROR));
+    for (int start = 1; !create(); ++start) {
+        DWORD error = GetLastError();
+        if (error != ERROR_INTERNAL_ERROR || start == kStarts)
+            throw std::runtime_error("cannot start " + commandLine + " (error " + std::to_string(error) + ")");
+        std::fprintf(stderr, "starting %s again: the loader gave up (error %lu)\n", commandLine.c_str(), error);
         Sleep(200);
-        made = create();
     }
-    if (!made)
-        throw std::runtime_error("cannot start " + commandLine + " (error " + std::to_string(GetLastError()) + ")");
     CloseHandle(started.hThread);
     return {UniqueKernelHandle(started.hProcess), started.dwProcessId};
 }
