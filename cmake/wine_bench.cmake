@@ -191,7 +191,9 @@ function(add_wine_test)
         endif()
     endif()
     add_test(NAME ${ARG_NAME} COMMAND ${ARG_COMMAND})
+    # The label "wine" picks the tests a Wine stage runs (script/test's Wine 10 stage runs only these).
     set_tests_properties(${ARG_NAME} PROPERTIES
+        LABELS wine
         FIXTURES_REQUIRED wine_bench
         RESOURCE_LOCK wine_bench
         TIMEOUT ${ARG_TIMEOUT}

@@ -1,8 +1,11 @@
 # The stages of script/test, sourced by it: each stage is one build folder's ctest run, and the summary names every
 # stage's result. A stage whose ctest ends without its summary line (it crashed, or was killed) is named as failed
 # with that reason, and the stages after it still run: nothing here may end the calling script under set -e.
-#   run_stage NAME [LABEL]  runs the tests of build/NAME, its log in build/NAME/ctest.log; the summary names the
-#                         stage by LABEL when given ("win32 (native)")
+#   run_stage NAME [LABEL [LOG]]  runs the tests of build/NAME, its log in build/NAME/LOG (default ctest.log); the
+#                         summary names the stage by LABEL when given ("win32 (wine 8, native)"). Two settings
+#                         shape the next run_stage: stage_runner, a command that runs ctest (script/wine10_root.sh run
+#                         ... --, for a stage inside the Wine 10 root), and stage_ctest_args, ctest's further
+#                         arguments (-L wine); run_stage empties both.
 #   run_command_stage NAME COMMAND...  runs a test command that needs no build folder of its own, its output in
 #                         build/NAME.log; the summary says "NAME: passed" or "NAME: FAILED", with the exit status
 #   skip_stage NAME WHY   records a stage that did not run: SKIPPED, not a failure
@@ -26,12 +29,16 @@ stage_summary()
     [ "$status" -eq 0 ]
 }
 
+stage_runner=()
+stage_ctest_args=()
 run_stage()
 {
-    local name=$1 label=${2:-$1} log="build/$1/ctest.log" started=$SECONDS status=0 line
-    echo "== tests in build/$name"
-    ctest --test-dir "build/$name" --output-on-failure --no-tests=error --timeout 600 -j2 2>&1 | tee "$log" ||
-        status=$?
+    local name=$1 label=${2:-$1} log="build/$1/${3:-ctest.log}" started=$SECONDS status=0 line
+    local runner=("${stage_runner[@]}") further=("${stage_ctest_args[@]}")
+    stage_runner=() stage_ctest_args=()
+    echo "== tests in build/$name: $label"
+    "${runner[@]}" ctest --test-dir "build/$name" --output-on-failure --no-tests=error --timeout 600 -j2 \
+        "${further[@]}" 2>&1 | tee "$log" || status=$?
     if line=$(stage_summary "$label" "$log" "$status" "$((SECONDS - started))"); then
         stage_summaries+=("$line")
     else

@@ -19,6 +19,7 @@
 #include "platform/win/run_time_functions.h"
 #include "state/process_state.h"
 #include "tests/harness/window_probe.h"
+#include "tests/harness/wine_version.h"
 #include "tests/wine/box_watcher.h"
 #include "tests/wine/dpi_of_this_run.h"
 #include "tests/wine/program_in_this_process.h"
@@ -50,6 +51,8 @@ constexpr DWORD kQuestionStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFR
 // and the one-pixel line under it). So 6 more across at every DPI, and 25, 30, 34 and 43 more down. The client areas
 // are the designer's 402 x 405 (main window) and 288 x 79 (progress window) scaled by DPI / 96 with MulDiv's rounding,
 // half away from zero; the question's is its layout's, so its row gives the frame of an empty client area.
+// Wine 10 draws a taller title bar: iCaptionHeight 25 at 96 DPI, scaled with rounding to 31, 38 and 50, so
+// SM_CYCAPTION 26, 32, 39 and 51 (the same frame widths of 3): 32, 38, 45 and 57 more down (column frameWine10).
 struct FrameCase {
     const char* window;
     DWORD style;
@@ -57,22 +60,23 @@ struct FrameCase {
     UINT dpi;
     SIZE client;
     SIZE frame;
+    SIZE frameWine10;
 };
 constexpr FrameCase kFrames[] = {
-    {"main window", kFormStyle, 0, 96, {402, 405}, {408, 430}},    // 402 + 6, 405 + 19 + 6
-    {"main window", kFormStyle, 0, 120, {503, 506}, {509, 536}},   // 502.5 and 506.25 rounded; 506 + 24 + 6
-    {"main window", kFormStyle, 0, 144, {603, 608}, {609, 642}},   // 603, 607.5 rounded; 608 + 28 + 6
-    {"main window", kFormStyle, 0, 192, {804, 810}, {810, 853}},   // 810 + 37 + 6
-    {"progress window", kFormStyle, WS_EX_TOPMOST, 96, {288, 79}, {294, 104}},     // 79 + 19 + 6
-    {"progress window", kFormStyle, WS_EX_TOPMOST, 120, {360, 99}, {366, 129}},    // 98.75 rounded; 99 + 24 + 6
-    {"progress window", kFormStyle, WS_EX_TOPMOST, 144, {432, 119}, {438, 153}},   // 118.5 rounded; 119 + 28 + 6
-    {"progress window", kFormStyle, WS_EX_TOPMOST, 192, {576, 158}, {582, 201}},   // 158 + 37 + 6
+    {"main window", kFormStyle, 0, 96, {402, 405}, {408, 430}, {408, 437}},    // 402 + 6, 405 + 19 + 6
+    {"main window", kFormStyle, 0, 120, {503, 506}, {509, 536}, {509, 544}},   // 502.5 and 506.25 rounded; 506 + 24 + 6
+    {"main window", kFormStyle, 0, 144, {603, 608}, {609, 642}, {609, 653}},   // 603, 607.5 rounded; 608 + 28 + 6
+    {"main window", kFormStyle, 0, 192, {804, 810}, {810, 853}, {810, 867}},   // 810 + 37 + 6
+    {"progress window", kFormStyle, WS_EX_TOPMOST, 96, {288, 79}, {294, 104}, {294, 111}},     // 79 + 19 + 6
+    {"progress window", kFormStyle, WS_EX_TOPMOST, 120, {360, 99}, {366, 129}, {366, 137}},    // 98.75 rounded; 99 + 24 + 6
+    {"progress window", kFormStyle, WS_EX_TOPMOST, 144, {432, 119}, {438, 153}, {438, 164}},   // 118.5 rounded; 119 + 28 + 6
+    {"progress window", kFormStyle, WS_EX_TOPMOST, 192, {576, 158}, {582, 201}, {582, 215}},   // 158 + 37 + 6
     // The dialog manager adds WS_EX_DLGMODALFRAME for DS_MODALFRAME: the same fixed frame, SM_CXDLGFRAME being
     // SM_CXFIXEDFRAME.
-    {"question", kQuestionStyle, WS_EX_DLGMODALFRAME, 96, {0, 0}, {6, 25}},
-    {"question", kQuestionStyle, WS_EX_DLGMODALFRAME, 120, {0, 0}, {6, 30}},
-    {"question", kQuestionStyle, WS_EX_DLGMODALFRAME, 144, {0, 0}, {6, 34}},
-    {"question", kQuestionStyle, WS_EX_DLGMODALFRAME, 192, {0, 0}, {6, 43}},
+    {"question", kQuestionStyle, WS_EX_DLGMODALFRAME, 96, {0, 0}, {6, 25}, {6, 32}},
+    {"question", kQuestionStyle, WS_EX_DLGMODALFRAME, 120, {0, 0}, {6, 30}, {6, 38}},
+    {"question", kQuestionStyle, WS_EX_DLGMODALFRAME, 144, {0, 0}, {6, 34}, {6, 45}},
+    {"question", kQuestionStyle, WS_EX_DLGMODALFRAME, 192, {0, 0}, {6, 43}, {6, 57}},
 };
 
 const FrameCase& FrameOf(const std::string& window, UINT dpi)
@@ -94,7 +98,8 @@ UINT MetricsDpiOfAFrameAt(UINT dpi)
 SIZE BordersOf(const std::string& window, UINT dpi)
 {
     const FrameCase& c = FrameOf(window, MetricsDpiOfAFrameAt(dpi));
-    return {c.frame.cx - c.client.cx, c.frame.cy - c.client.cy};
+    const SIZE frame = bench::WineMajorVersion() >= 10 ? c.frameWine10 : c.frame;
+    return {frame.cx - c.client.cx, frame.cy - c.client.cy};
 }
 
 // The frame of the table's client area at its DPI, on the Windows this run stands for.

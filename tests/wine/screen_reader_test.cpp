@@ -20,15 +20,11 @@
 #include "platform/win/dialogs.h"
 #include "platform/win/text.h"
 #include "state/process_state.h"
+#include "tests/harness/wine_version.h"
 #include "tests/wine/box_watcher.h"
 #include "tests/wine/forms_over_fakes.h"
 
 namespace {
-
-bool UnderWine()
-{
-    return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
-}
 
 // COM on the asking thread for as long as the question takes.
 class Apartment {
@@ -111,7 +107,7 @@ void ExpectHeard(const std::vector<Expected>& controls)
         std::printf("%-12s name \"%s\", role %ld (%s), value \"%s\"\n", control.what, shown.c_str(), heard.role,
                     heard.roleText.c_str(), heard.value.c_str());
         EXPECT_EQ(heard.name, control.name);
-        if (heard.role != control.role && UnderWine())
+        if (heard.role != control.role && bench::UnderWine())
             EXPECT_EQ(heard.role, ROLE_SYSTEM_CLIENT) << "Wine gives every control the client's role, or the right one";
         else
             EXPECT_EQ(heard.role, control.role);

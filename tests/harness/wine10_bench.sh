@@ -1,0 +1,45 @@
+#!/bin/bash
+# Readies a Wine bench folder for Wine 10; run inside the Wine 10 root (script/wine10_root.sh run). script/test
+# mounts a build's Wine 10 bench folder over <build>/wine-bench, so that the tests find their template and locales
+# at the paths the build gave them; script/run and script/bench use the folder where it is. Made by this Wine and
+# this C library:
+#   - the template prefix, made by this Wine (a prefix of another Wine would be updated at every copy's start);
+#   - the Japanese and English locales, compiled by this root's localedef;
+#   - the probe: a 32-bit Windows program of the system's own (syswow64\cmd.exe) in a copy of the template, which
+#     shows that this kernel lets Wine run 32-bit code in its 64-bit process.
+# Usage: wine10_bench.sh BENCH_FOLDER     prints "32-bit code runs" last, or fails naming what did not work
+set -euo pipefail
+
+bench=$(realpath -m "$1")
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/bench.sh"
+version=$("$BENCH_WINE" --version)
+mkdir -p "$bench"
+
+if [ ! -f "$bench/template/system.reg" ] || [ "$(cat "$bench/template.wine-version" 2>/dev/null)" != "$version" ]; then
+    echo "wine10_bench: making the template prefix with $version"
+    bash "$here/make-template.sh" "$bench/template"
+    echo "$version" >"$bench/template.wine-version"
+fi
+mkdir -p "$bench/locale"
+for language in ja_JP en_US; do
+    [ -f "$bench/locale/$language.UTF-8/LC_CTYPE" ] ||
+        localedef -i "$language" -f UTF-8 "$bench/locale/$language.UTF-8"
+done
+
+probe="$bench/probe-prefix"
+rm -rf "$probe"
+cp -a "$bench/template" "$probe"
+bench_use_prefix "$probe"
+status=0
+answer=$("$BENCH_WINE" 'C:\windows\syswow64\cmd.exe' /c echo 32-bit code runs </dev/null 2>"$bench/probe.log") ||
+    status=$?
+bench_stop
+rm -rf "$probe"
+answer=${answer%$'\r'}
+if [ "$status" -ne 0 ] || [ "$answer" != "32-bit code runs" ]; then
+    echo "wine10_bench: $version ran no 32-bit program on this kernel (exit $status, it printed \"$answer\"):" >&2
+    cat "$bench/probe.log" >&2
+    exit 1
+fi
+echo "$answer"
