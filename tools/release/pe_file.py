@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 # A PE program's layout as its Authenticode digest sees it (headers, sections' raw data, certificate table), the
 # refusal of layouts on which Windows' digest and a plain hash of the file would disagree, and the digest itself
-# as Microsoft's "Windows Authenticode Portable Executable Signature Format" defines it.
+# as Microsoft's "Windows Authenticode Portable Executable Signature Format" defines it (headers, then sections in
+# file order, then what follows them).
 import hashlib
 from dataclasses import dataclass
 
@@ -22,6 +23,7 @@ class Section:
     name: str
     raw_at: int  # PointerToRawData
     raw_size: int  # SizeOfRawData
+    digested_end: int = 0  # where the section's digested bytes end: see _digested_ends
 
     @property
     def raw_end(self):
@@ -42,6 +44,20 @@ def _number(program, at, size):
     return int.from_bytes(program[at:at + size], "little")
 
 
+def _digested_ends(sections, file_alignment):
+    """SizeOfRawData is meant to be a multiple of FileAlignment, and the loader reads a section up to that boundary;
+    GNU ld writes the size of a large .rsrc unrounded (in the shipped 32-bit build it ends 2856 bytes short of .reloc,
+    zeros between). Those zeros are the section's padding, not bytes outside every section: they are digested with
+    it, as osslsigncode, reading the file in order, digests them, up to the boundary and never into the next
+    section. The last section needs no rounding: what follows it is digested anyway."""
+    for section, following in zip(sections, sections[1:] + [None]):
+        section.digested_end = section.raw_end
+        if following is not None and file_alignment:
+            rounded = -(-section.raw_end // file_alignment) * file_alignment
+            section.digested_end = max(section.raw_end, min(rounded, following.raw_at))
+    return sections
+
+
 def _sections(program, pe, optional):
     count, optional_size = _number(program, pe + 6, 2), _number(program, pe + 20, 2)
     table = optional + optional_size
@@ -57,7 +73,7 @@ def _sections(program, pe, optional):
             raise Unreadable(f"section {name}'s raw data (offsets {section.raw_at} to {section.raw_end}) runs past "
                              f"the end of the file ({len(program)} bytes)")
         sections.append(section)
-    return sorted(sections, key=lambda section: section.raw_at)
+    return _digested_ends(sorted(sections, key=lambda section: section.raw_at), _number(program, optional + 36, 4))
 
 
 def pe_layout(program):
@@ -112,7 +128,7 @@ def check_placement(program, layout):
         if section.raw_at < covered:
             raise Misplaced(f"section {section.name}'s raw data (from offset {section.raw_at}) overlaps "
                             f"{previous}, which end at {covered}: Windows would digest those bytes twice")
-        covered, previous = section.raw_end, f"section {section.name}"
+        covered, previous = section.digested_end, f"section {section.name}"
     if end < len(program):
         raise Misplaced(f"{len(program) - end} bytes follow its certificate table (which ends at offset {end}): "
                         "the table must be the last thing in the file, where Windows and osslsigncode look for "
@@ -121,21 +137,18 @@ def check_placement(program, layout):
 
 def program_digest(program, layout, algorithm):
     """The Authenticode digest: the headers but the checksum and the certificate table's entry in the data
-    directory, each section's raw data in file order, then the bytes after the last section (what the linker
-    appends, the signing tool's padding) up to the certificate table, which is left out. On a program that
-    check_placement accepts this is every byte of the file but those three, in order."""
+    directory, each section's raw data in file order (with its padding, see _digested_ends), then the bytes after
+    the last section (what the linker appends, the signing tool's padding to 8 bytes) up to the certificate table,
+    which is left out. On a program that check_placement accepts this is every byte of the file but those three, in
+    order."""
     digest = hashlib.new(algorithm)
     checksum, entry = layout.checksum_at, layout.certificate_entry_at
     digest.update(program[:checksum])
     digest.update(program[checksum + 4:entry])
     digest.update(program[entry + 8:layout.headers_size])
-    hashed = layout.headers_size
+    end = layout.headers_size
     for section in layout.sections:
-        digest.update(program[section.raw_at:section.raw_end])
-        hashed += section.raw_size
-    # The format's rule for what follows the sections: from the count of bytes hashed so far, the file's length
-    # less the table's.
-    extra = len(program) - layout.certificate_size - hashed
-    if extra > 0:
-        digest.update(program[hashed:hashed + extra])
+        digest.update(program[section.raw_at:section.digested_end])
+        end = section.digested_end
+    digest.update(program[end:layout.certificate_table or len(program)])
     return digest.hexdigest()
