@@ -280,7 +280,7 @@ TEST(GuideCheck, LinksReachFilesAsABrowserOnWindowsFollowsThem)
     Guide guide{{
         {"index.htm", ShiftJisPage("<img src=\"pics/old%20castle.jpg\">\n<img src=\"Pics/Old%20Castle.JPG#x\">\n"
                            "<a href=\"SUB/INDEX.HTM?from=top\">s</a>\n<a href=\" sub/index.htm \">s</a>\n"
-                           "<a href=\"sub/\nindex.htm\">s</a>\n<a href=\"sub%5Cindex.htm\">s</a>\n"
+                           "<a href=\"sub/\nindex.htm\">s</a>\n<a href=\"sub\\index.htm\">s</a>\n"
                            "<img src=\"pics/old castle.jpg\">\n<img src=\"pics/old%2520castle.jpg\">\n"
                            "<img src=\"pics/oldcastle.jpg\">")},
         {"pics/old castle.jpg", kJpegBytes},
@@ -317,19 +317,139 @@ TEST(GuideLinks, ResolveRelativeToThePagesFolder)
         {"story01", "a//b.htm", std::nullopt},
         {"story01", "sub/", std::nullopt},
         {"pics", "old%20castle.jpg", "pics/old castle.jpg"},
-        {"", "a%2Fb.htm", "a/b.htm"},
-        {"", "a%2fb.htm", "a/b.htm"},
+        {"", "a%2Fb.htm", std::nullopt},
+        {"", "a%2fb.htm", std::nullopt},
         {"", "100%.htm", "100%.htm"},
         {"", "%zz.htm", "%zz.htm"},
         {"", "a%2.htm", "a%2.htm"},
         {"", "sub\\page.htm", "sub/page.htm"},
-        {"sub", "..%5Cindex.htm", "index.htm"},
+        {"sub", "..%5Cindex.htm", std::nullopt},
+        {"sub", "..\\index.htm", "index.htm"},
+        {"", "%2e%2E\\index.htm", std::nullopt},
         {"", "%2e%2e/index.htm", std::nullopt},
         {"", "a%23b.htm#c", "a#b.htm"},
         {"", "Sub/Page.HTM", "Sub/Page.HTM"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ResolveLink(c.folder, c.link), c.path) << c.folder << " + " << c.link;
+}
+
+// A page's encoding is declared as a browser finds the declaration: the first <meta> that names one, by any of
+// Shift_JIS's labels in the Encoding Standard, in any case, quoted or not.
+TEST(GuideCheck, APageDeclaresShiftJisByAnyOfItsLabelsInEitherMetaForm)
+{
+    const std::string refused = "p.htm: page does not declare charset=Shift_JIS";
+    const struct { const char* what; std::string head; bool declared; } cases[] = {
+        {"windows-31j", "<meta charset=\"windows-31j\">", true},
+        {"csshiftjis", "<meta charset=csshiftjis>", true},
+        {"MS932", "<META CHARSET='MS932'>", true},
+        {"ms_kanji", "<meta charset=\" ms_kanji \">", true},
+        {"shift-jis", "<meta charset=\"Shift-JIS\" />", true},
+        {"shift_jis", "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=shift_jis\">", true},
+        {"sjis", "<meta content=\"text/html;charset=SJIS\" http-equiv=content-type>", true},
+        {"Windows-31J quoted in content", "<meta http-equiv=\"content-type\" content='text/html; charset=\"Windows-31J\"'>",
+         true},
+        {"x-sjis", "<meta http-equiv=\"Content-Type\" content=\"text/html; charset = x-sjis\">", true},
+        {"UTF-8", "<meta charset=\"utf-8\">", false},
+        {"the first declaration decides", "<meta charset=\"utf-8\"><meta charset=\"shift_jis\">", false},
+        {"content without http-equiv", "<meta name=\"x\" content=\"text/html; charset=shift_jis\">", false},
+        {"in a comment", "<!-- <meta charset=\"shift_jis\"> -->", false},
+        {"only in the text", "<title>charset=shift_jis</title>", false},
+        {"a label that is no Shift_JIS label", "<meta charset=\"shift_jis2004\">", false},
+    };
+    for (const auto& c : cases) {
+        Guide guide{{{"p.htm", "<html><head>" + c.head + "</head>\n<body>\x92\x6E\x90\x7D</body></html>\n"}}};
+        EXPECT_EQ(Described(guide.Check()), c.declared ? std::vector<std::string>{} : std::vector<std::string>{refused})
+            << c.what;
+    }
+}
+
+// Bytes valid as code page 932 are the Shift-JIS they declare, Microsoft's additions included, even when they read
+// as UTF-8 too, unless that reading holds characters code page 932 has (written in Shift-JIS, they would be other
+// bytes): only then was the page saved as UTF-8 by mistake.
+TEST(GuideCheck, APageIsJudgedByWhatItsBytesReadAsInCodePage932)
+{
+    const std::string readsAsUtf8 = "p.htm:2: the page reads as UTF-8, not as the Shift_JIS it declares: save it in "
+                                    "Shift-JIS (code page 932)";
+    const struct { const char* what; std::string body; std::string fault; } cases[] = {
+        {"half-width katakana that read as UTF-8 U+00FD, which code page 932 lacks", "\xC3\xBD", ""},
+        {"half-width katakana that read as UTF-8 U+00FD and U+00FE", "\xC3\xBD and \xC3\xBE", ""},
+        {"NEC row 13 (circled digit one)", "\x87\x40", ""},
+        {"NEC row 13, last", "\x87\x9C", ""},
+        {"NEC-selected IBM extensions, first", "\xED\x40", ""},
+        {"NEC-selected IBM extensions, last", "\xEE\xFC", ""},
+        {"IBM extensions, first", "\xFA\x40", ""},
+        {"IBM extensions, last", "\xFC\x4B", ""},
+        {"UTF-8 of the degree sign, which code page 932 has at 0x81 0x8B", "\xC2\xB0", readsAsUtf8},
+        {"UTF-8 of U+00FD, which code page 932 lacks, then of a kana, which it has", "\xC3\xBD\xE3\x81\x82",
+         readsAsUtf8},
+        {"UTF-8 of Japanese that is Shift-JIS too", kUtf8AlsoShiftJis, readsAsUtf8},
+    };
+    for (const auto& c : cases) {
+        Guide guide{{{"p.htm", ShiftJisPage(c.body)}}};
+        EXPECT_EQ(Described(guide.Check()), c.fault.empty() ? std::vector<std::string>{}
+                                                            : std::vector<std::string>{c.fault})
+            << c.what;
+    }
+}
+
+// A browser on Windows splits a file's address into steps before it decodes the escapes, and takes no escaped
+// separator for one: such a link reaches no file, and the check says why.
+TEST(GuideCheck, RefusesALinkThatEncodesAFolderSeparatorByName)
+{
+    Guide guide{{
+        {"index.htm", ShiftJisPage("<img src=\"pics%2Fcastle.gif\">\n<img src=\"pics%2fcastle.gif\">\n"
+                                   "<img src=\"pics%5Ccastle.gif\">\n<a href=\"pics%5cpage.htm#a%2Fb\">p</a>\n"
+                                   "<img src=\"pics/castle.gif?x=a%2Fb\">")},
+        {"pics/castle.gif", kGifBytes},
+        {"pics/page.htm", ShiftJisPage("")},
+    }};
+    const std::string why = " which a browser on Windows does not take for one in a file's address: write / instead";
+    EXPECT_EQ(Described(guide.Check()), (std::vector<std::string>{
+        "index.htm:2: link \"pics%2Fcastle.gif\" encodes a folder separator (%2F)," + why,
+        "index.htm:3: link \"pics%2fcastle.gif\" encodes a folder separator (%2F)," + why,
+        "index.htm:4: link \"pics%5Ccastle.gif\" encodes a folder separator (%5C)," + why,
+        "index.htm:5: link \"pics%5cpage.htm#a%2Fb\" encodes a folder separator (%5C)," + why,
+    }));
+}
+
+// The author's own disk is not the user's: a link there works while the author checks the pages and nowhere else.
+TEST(GuideCheck, RefusesALinkToTheAuthorsOwnDiskByName)
+{
+    const std::string why = ", which points at the author's own disk, not into the guide the user installs: link to "
+                            "the file from this page's folder";
+    const struct { std::string link; std::string kind; } cases[] = {
+        {"file:///C:/guide/index.htm", "a file: address"},
+        {"FILE://server/share/index.htm", "a file: address"},
+        {"C:\\guide\\index.htm", "a drive path"},
+        {"c:/guide/index.htm", "a drive path"},
+        {"\\\\server\\share\\index.htm", "a network path (\\\\server\\...)"},
+        {"//server/share/index.htm", "a network path (\\\\server\\...)"},
+    };
+    for (const auto& c : cases) {
+        Guide guide{{{"index.htm", ShiftJisPage("<a href=\"" + c.link + "\">x</a>")}}};
+        EXPECT_EQ(Described(guide.Check()),
+                  std::vector<std::string>{"index.htm:2: link \"" + c.link + "\" is " + c.kind + why})
+            << c.link;
+    }
+}
+
+// A browser loads a background= picture and a style sheet's url() as it loads an <img src>.
+TEST(GuideCheck, FollowsBackgroundAttributesAndStyleSheetUrls)
+{
+    Guide guide{{
+        {"index.htm", ShiftJisPage("<style>\nbody { background: url(pics/sea.gif) }\n/* url(pics/old.gif) */\n"
+                                   "td { background-image: URL( \"pics/gone-block.gif\" ) }\n</style>\n"
+                                   "<body background=\"pics/sea.gif\">\n<table background='pics/gone-table.gif'>\n"
+                                   "<td style=\"color: red; background: url('pics/gone-style.jpg')\">\n"
+                                   "<p style=\"background:url(pics/sea.gif)\">\x83\x58</p>")},
+        {"pics/sea.gif", kGifBytes},
+    }};
+    EXPECT_EQ(Described(guide.Check()), (std::vector<std::string>{
+        "index.htm:5: link \"pics/gone-block.gif\" leads to no installed file",
+        "index.htm:8: link \"pics/gone-table.gif\" leads to no installed file",
+        "index.htm:9: link \"pics/gone-style.jpg\" leads to no installed file",
+    }));
 }
 
 }  // namespace

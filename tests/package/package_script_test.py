@@ -2,8 +2,9 @@
 # script/package as an author runs it, in a git checkout of its own made for the test, whose script/build puts the
 # given program and help folder into dist/win32 as the real build does (the program is the test's, the build's
 # compiler is not):
-#   - a release is refused, naming each change, while tracked files are changed or payload/ holds files git does
-#     not track, and nothing is built; a file outside payload/ that git does not track is no change to the release;
+#   - a release is refused, naming each change, while tracked files are changed or payload/, the help folder or the
+#     Windows layer's sources hold files git does not track, and nothing is built; a file elsewhere that git does
+#     not track is no change to the release;
 #   - --trial makes the release of such a tree: its name ends in -trial-win32.zip, the zip's comment carries the
 #     trial build's mark, its entries are a release's, and --verify says it is a trial build; a trial build under a
 #     release's name, a release under a trial's name and a release with a comment each fail --verify;
@@ -60,6 +61,8 @@ def make_checkout(folder):
     (folder / "payload" / "files.txt").write_bytes(b'FILES RCDATA "files.txt"\r\nINDEX RCDATA "index.htm"\r\n')
     (folder / "payload" / "index.htm").write_text("<html>the guide</html>\n")
     (folder / "payload" / "maps" / "world.gif").write_bytes(b"GIF89a")
+    (folder / "assets" / "Helptavelor2").mkdir(parents=True)
+    (folder / "assets" / "Helptavelor2" / "index.html").write_text("<html>help</html>\n")
     (folder / ".gitignore").write_text("/dist/\n")
     git(folder, "init", "-q")
     git(folder, "add", "-A")
@@ -164,6 +167,8 @@ def run(program, help_folder, work, check):
 
     # Changes not committed: refused, each named, nothing built; allowed as a trial build.
     payload = checkout.folder / "payload"
+    help_folder_here = checkout.folder / "assets" / "Helptavelor2"
+    windows_layer = checkout.folder / "platform" / "win"
     changes = [
         ("a tracked page changed", lambda: (payload / "index.htm").write_text("<html>changed</html>\n"),
          "  changed: payload/index.htm"),
@@ -175,6 +180,12 @@ def run(program, help_folder, work, check):
         ("a tracked file deleted", lambda: (payload / "maps" / "world.gif").unlink(), "  deleted: payload/maps/world.gif"),
         ("the manifest changed", lambda: (payload / "files.txt").write_bytes(b"FILES RCDATA \"files.txt\"\r\n"),
          "  changed: payload/files.txt"),
+        ("a file in the help folder git does not track",
+         lambda: (help_folder_here / "notes.txt").write_text("an author's notes\n"),
+         "  not tracked: assets/Helptavelor2/notes.txt"),
+        ("a Windows layer source git does not track",
+         lambda: (windows_layer.mkdir(parents=True, exist_ok=True), (windows_layer / "extra.cpp").write_text("\n")),
+         "  not tracked: platform/win/extra.cpp"),
     ]
     for name, change, line in changes:
         change()
@@ -185,7 +196,7 @@ def run(program, help_folder, work, check):
               f"{name}: the release is refused, naming it ({line.strip()})")
         print(refused.stderr.strip())
         git(checkout.folder, "reset", "-q", "--hard")
-        git(checkout.folder, "clean", "-q", "-fdx", "payload")
+        git(checkout.folder, "clean", "-q", "-fdx", "payload", "assets", "platform")
     for name, change, line in changes[:2]:
         change()
     trial = checkout.run("--edition", "2027-spring", "--trial")
@@ -201,7 +212,7 @@ def run(program, help_folder, work, check):
           f'{note}"' in said.stdout and said.stdout.endswith("verify: ok, a trial build: not for publishing\n"),
           "--verify says that the release is a trial build")
     git(checkout.folder, "reset", "-q", "--hard")
-    git(checkout.folder, "clean", "-q", "-fdx", "payload")
+    git(checkout.folder, "clean", "-q", "-fdx", "payload", "assets", "platform")
 
     # The marks and the names disagreeing.
     elsewhere = work / "renamed"

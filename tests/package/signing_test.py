@@ -5,9 +5,12 @@
 #     given; a second packaging gives the same bytes; the password shows nowhere;
 #   - a byte changed in the guide inside the signed program, and a signature copied from this build onto another
 #     build's program, each fail verification naming the program; so does an unsigned release;
-#   - bytes appended after the certificate table fail verification as a change to the program (the digest covers
-#     them); bytes inside the table after the signature (the table grown, the signature's entry grown with it, eight
-#     zeros beyond the padding, padding not zeros) fail naming them, with and without the authority;
+#   - bytes appended after the certificate table fail verification naming them (the table must end the file); bytes
+#     inside the table after the signature (the table grown, the signature's entry grown with it, eight zeros beyond
+#     the padding, padding not zeros) fail naming them, with and without the authority;
+#   - layouts on which a hash of the file in order still matches the signature but Windows' digest does not (the
+#     table moved to the second section's place, the table off its 8-byte boundary, bytes between two sections that
+#     osslsigncode signed) fail naming the fault, with and without the authority;
 #   - the program's digest, 32-bit and 64-bit, is the one osslsigncode verify calculates;
 #   - a forged signature (one byte of the signer's signature value changed, the digest it states still the
 #     program's) fails verification with and without the authority;
@@ -36,6 +39,7 @@ import authenticode  # noqa: E402
 import make_release  # noqa: E402
 import make_zip  # noqa: E402
 import package_script_test  # noqa: E402
+import pe_layouts  # noqa: E402
 import sign_program  # noqa: E402
 import throwaway_ca  # noqa: E402
 import verdicts  # noqa: E402
@@ -80,21 +84,10 @@ def forge(signed, work):
     return bytes(forged)
 
 
-def certificate_entry(program):
-    """The file offsets of the certificate table's data-directory entry, of the table, and its size: read here from
-    the PE headers, apart from the code under test."""
-    pe = struct.unpack_from("<I", program, 0x3C)[0]
-    optional = pe + 24
-    directories = optional + (96 if struct.unpack_from("<H", program, optional)[0] == 0x10B else 112)
-    entry = directories + 4 * 8
-    table, size = struct.unpack_from("<II", program, entry)
-    return entry, table, size
-
-
 def with_table(program, table_bytes, length=None):
     """The program with its certificate table replaced by table_bytes (and the entry's size with it), and the
     table's dwLength set to length when given."""
-    entry, table, size = certificate_entry(program)
+    entry, table, size = pe_layouts.certificate_entry(program)
     assert table + size == len(program), "osslsigncode puts the table at the file's end"
     changed = bytearray(program[:table]) + table_bytes
     struct.pack_into("<I", changed, entry + 4, len(table_bytes))
@@ -105,7 +98,7 @@ def with_table(program, table_bytes, length=None):
 
 def certificate_table_cases(signed, help_folder, work, ca):
     """Bytes added after the certificate table change the digest; bytes inside it after the signature are named."""
-    entry, table, size = certificate_entry(signed)
+    entry, table, size = pe_layouts.certificate_entry(signed)
     current = signed[table:table + size]
     length = struct.unpack_from("<I", current)[0]
     # The signature's DER: a SEQUENCE with a long-form length, after the 8 bytes of WIN_CERTIFICATE's header.
@@ -113,14 +106,13 @@ def certificate_table_cases(signed, help_folder, work, ca):
     signature_end = 8 + 2 + count + int.from_bytes(current[10:10 + count], "big")
     padding = current[signature_end:]
     hidden = b"an installer's extra payload, unsigned\0\0"
-    changed = "Tavelor2.exe has been changed since it was signed"
+    after = f"Tavelor2.exe: {{}} bytes follow its certificate table (which ends at offset {table + size}): the table " \
+            "must be the last thing in the file"
     inside = "Tavelor2.exe: its certificate table holds"
     # name, program bytes, what the message says, and its detail
     cases = [
-        ("bytes appended after the certificate table", signed + hidden,
-         changed, f"({len(hidden)} bytes follow its certificate table)"),
-        ("zeros appended after the certificate table", signed + bytes(16),
-         changed, "(16 bytes follow its certificate table)"),
+        ("bytes appended after the certificate table", signed + hidden, after.format(len(hidden)), ""),
+        ("zeros appended after the certificate table", signed + bytes(16), after.format(16), ""),
         ("bytes inside the table after the signature, the directory's size grown, the signature's entry as it was",
          with_table(signed, current + hidden),
          inside, f"{len(hidden) + len(padding)} bytes after the signature (at offset {table + signature_end}; "
@@ -143,6 +135,36 @@ def certificate_table_cases(signed, help_folder, work, ca):
                   f"{name}: refused {'with' if authority else 'without'} the authority: {message} ... {detail}")
     check(0 < len(padding) < 8 and not padding.strip(b"\0"),
           f"osslsigncode's own table ends in {len(padding)} zeros of padding, which pass")
+
+
+def placement_cases(signed, unsigned, made, help_folder, work):
+    """Layouts that a hash of the file in order accepts and Windows does not are refused, naming the fault."""
+    moved, second = pe_layouts.table_moved_to_second_section(signed)
+    shifted, early = pe_layouts.table_off_its_boundary(signed)
+    spread, gap_at = pe_layouts.gap_before_last_section(unsigned)
+    gapped = sign_bytes(spread, made, work / "gap")
+    size = pe_layouts.certificate_entry(signed)[2]
+    cases = [
+        ("the certificate table moved to the start of the second section", moved,
+         f"Tavelor2.exe: its certificate table (offset {second}, {size} bytes) lies before the end of section "),
+        ("the certificate table 4 bytes off its 8-byte boundary", shifted,
+         f"Tavelor2.exe: its certificate table starts at offset {early}, which is not a multiple of 8"),
+        ("512 bytes between the last two sections, signed by osslsigncode", gapped,
+         f"Tavelor2.exe: the 512 bytes at offset {gap_at}, between section "),
+    ]
+    for name, program_bytes, message in cases:
+        release_zip = repackage(work / "placement", program_bytes, help_folder, work / "placement" / "out")
+        for authority in (made["ca"], None):
+            refused = verify(release_zip, authority)
+            print(refused.stderr.strip())
+            check(refused.returncode == 1 and message in refused.stderr and "verify: ok" not in refused.stdout,
+                  f"{name}: refused {'with' if authority else 'without'} the authority: {message}")
+
+
+def sign_bytes(program_bytes, made, folder):
+    folder.mkdir(parents=True, exist_ok=True)
+    (folder / "unsigned.exe").write_bytes(program_bytes)
+    return sign(folder / "unsigned.exe", made, folder / "signed.exe")
 
 
 def sign(program, made, signed):
@@ -242,6 +264,7 @@ def main():
     # The certificate table and what follows it: the digest covers every byte but the table, and the table holds
     # the signature and its padding alone.
     certificate_table_cases(signed, help_folder, work, made["ca"])
+    placement_cases(signed, program.read_bytes(), made, help_folder, work)
     for name, bytes_ in (("32-bit", signed), ("64-bit", sign(other_program, made, work / "other-signed-alone.exe"))):
         ours, osslsigncode_s = digests(bytes_, work / "digest.exe", made["ca"])
         check(ours == osslsigncode_s and len(ours) == 64,

@@ -8,6 +8,8 @@
 
 #include "installer/manifest.h"
 #include "tools/guide/ascii_text.h"
+#include "tools/guide/charset_declaration.h"
+#include "tools/guide/css_urls.h"
 #include "tools/guide/page_encoding.h"
 
 namespace {
@@ -52,12 +54,6 @@ bool IsSpace(char c)
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
-// Shift-JIS lead bytes: the byte after one is the second half of a character, never markup.
-bool IsLeadByte(unsigned char c)
-{
-    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
-}
-
 // Whether the lower-case ASCII name stands at position at, in any case.
 bool NameAt(std::string_view text, std::size_t at, std::string_view name)
 {
@@ -82,14 +78,36 @@ bool StartsWithBytes(const std::string& data, std::string_view magic)
     return data.compare(0, magic.size(), magic) == 0;
 }
 
+// The steps of a path, split at either separator: a browser on Windows takes a backslash for a slash.
 std::vector<std::string> SplitAtSlashes(const std::string& s)
 {
     std::vector<std::string> steps;
     std::size_t start = 0;
-    for (std::size_t end; (end = s.find('/', start)) != std::string::npos; start = end + 1)
+    for (std::size_t end; (end = s.find_first_of("/\\", start)) != std::string::npos; start = end + 1)
         steps.push_back(s.substr(start, end - start));
     steps.push_back(s.substr(start));
     return steps;
+}
+
+int LinesIn(std::string_view text)
+{
+    return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+}
+
+// Where the closing tag of an element starts, in any case; the end of the page when it has none.
+std::size_t ClosingTag(std::string_view html, std::size_t from, std::string_view name)
+{
+    for (std::size_t at = from; (at = html.find("</", at)) != std::string_view::npos; ++at)
+        if (NameAt(html, at + 2, name))
+            return at;
+    return html.size();
+}
+
+// The url()s of a style sheet, each with its line, the sheet starting on firstLine.
+void AddCssUrls(std::string_view css, int firstLine, std::vector<PageLink>& links)
+{
+    for (const CssUrl& url : CssUrls(css))
+        links.push_back({url.value, firstLine + LinesIn(css.substr(0, url.offset))});
 }
 
 std::string FolderOf(const std::string& path)
@@ -152,13 +170,24 @@ std::vector<PageLink> LinkValues(std::string_view html)
             line += html[i] == '\n';
     };
     while (i < html.size()) {
-        if (IsLeadByte(static_cast<unsigned char>(html[i]))) {
+        if (html[i] == '<' && NameAt(html, i + 1, "style") && i + 6 < html.size() &&
+            (IsSpace(html[i + 6]) || html[i + 6] == '>')) {
+            const std::size_t open = html.find('>', i);
+            if (open == std::string_view::npos)
+                break;
+            const std::size_t close = ClosingTag(html, open, "style");
+            AddCssUrls(html.substr(open + 1, close - open - 1), line + LinesIn(html.substr(i, open + 1 - i)), links);
+            advanceTo(close);
+            afterSpace = false;
+            continue;
+        }
+        if (IsShiftJisLeadByte(static_cast<unsigned char>(html[i]))) {
             i += 2;  // a trail byte is never '\n' (0x40 to 0xFC)
             afterSpace = false;
             continue;
         }
         if (afterSpace) {
-            for (std::string_view name : {"href", "src"}) {
+            for (std::string_view name : {"href", "src", "background", "style"}) {
                 if (!NameAt(html, i, name))
                     continue;
                 std::size_t j = i + name.size();
@@ -178,7 +207,10 @@ std::vector<PageLink> LinkValues(std::string_view html)
                     while (j < html.size() && !IsSpace(html[j]) && html[j] != '>')
                         value += html[j++];
                 }
-                links.push_back({value, line});
+                if (name == "style")
+                    AddCssUrls(value, line, links);
+                else
+                    links.push_back({value, line});
                 advanceTo(j);
                 break;
             }
@@ -221,15 +253,47 @@ std::string AsBrowserReadsIt(std::string_view link)
     return first < last ? std::string(first, last) : std::string();
 }
 
+std::string LinkRefusal(const std::string& link)
+{
+    const std::string lower = LowerAscii(link);
+    const auto isSeparator = [](char c) { return c == '/' || c == '\\'; };
+    const char* kind = nullptr;
+    if (lower.starts_with("file:"))
+        kind = "a file: address";
+    else if (lower.size() >= 3 && std::isalpha(static_cast<unsigned char>(lower[0])) && lower[1] == ':' &&
+             isSeparator(lower[2]))
+        kind = "a drive path";
+    else if (lower.size() >= 2 && isSeparator(lower[0]) && isSeparator(lower[1]))
+        kind = "a network path (\\\\server\\...)";
+    if (kind)
+        return "is " + std::string(kind) + ", which points at the author's own disk, not into the guide the user "
+               "installs: link to the file from this page's folder";
+    if (!StaysInGuide(link))
+        return "";
+    const std::string path = lower.substr(0, lower.find_first_of("#?"));
+    for (const char* escape : {"%2f", "%5c"}) {
+        if (path.find(escape) != std::string::npos) {
+            std::string named = escape;
+            std::transform(named.begin(), named.end(), named.begin(), [](char c) {
+                return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            });
+            return "encodes a folder separator (" + named + "), which a browser on Windows does not take for one "
+                   "in a file's address: write / instead";
+        }
+    }
+    return "";
+}
+
 std::optional<std::string> ResolveLink(const std::string& folder, std::string link)
 {
-    link = DecodePercentEscapes(link.substr(0, link.find_first_of("#?")));
-    std::replace(link.begin(), link.end(), '\\', '/');
-    if (link.empty() || link[0] == '/')
+    link = link.substr(0, link.find_first_of("#?"));
+    if (link.empty() || link[0] == '/' || link[0] == '\\')
         return std::nullopt;
     std::vector<std::string> steps = folder.empty() ? std::vector<std::string>() : SplitAtSlashes(folder);
-    for (const auto& step : SplitAtSlashes(link)) {
-        if (step.empty())
+    for (const auto& written : SplitAtSlashes(link)) {
+        // Split first, then decoded: an escaped separator is part of a name, and no file's name holds one.
+        const std::string step = DecodePercentEscapes(written);
+        if (step.empty() || step.find_first_of("/\\") != std::string::npos)
             return std::nullopt;
         if (step == "..") {
             if (steps.empty())
@@ -256,9 +320,8 @@ std::string KindProblem(const std::string& path, const std::string& data)
     if (IsPage(path)) {
         if (!ContainsNoCase(std::string_view(data).substr(0, 512), "<html"))
             return "not an HTML page";
-        return ContainsNoCase(std::string_view(data).substr(0, 2048), "charset=shift_jis")
-                   ? ""
-                   : "page does not declare charset=Shift_JIS";
+        const std::optional<std::string> declared = DeclaredCharset(data);
+        return declared && IsShiftJisLabel(*declared) ? "" : "page does not declare charset=Shift_JIS";
     }
     return "no known kind of file (.htm, .html, .jpg, .jpeg, .gif)";
 }
@@ -286,6 +349,10 @@ std::vector<GuideProblem> CheckGuide(const std::vector<std::string>& installed, 
             problems.push_back({path, fault->lineNumber, fault->message});
         for (const PageLink& link : LinkValues(*data)) {
             const std::string address = AsBrowserReadsIt(link.value);
+            if (const std::string why = LinkRefusal(address); !why.empty()) {
+                problems.push_back({path, link.lineNumber, "link \"" + link.value + "\" " + why});
+                continue;
+            }
             if (!StaysInGuide(address))
                 continue;
             const auto target = ResolveLink(FolderOf(path), address);

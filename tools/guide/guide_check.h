@@ -38,23 +38,30 @@ std::string DescribeGuideProblem(const GuideProblem& problem);
 
 // The pieces of the check, each a rule of its own.
 
-// A href= or src= value of a page and the line it stands on.
+// An address a page links to or loads and the line it stands on.
 struct PageLink {
     std::string value;
     int lineNumber = 0;
 };
-// The href= and src= values of a Shift-JIS page, walking it character by character so that the second byte of a
-// Japanese character is never taken for the start of an attribute.
+// The href=, src= and background= values of a Shift-JIS page and the url()s of its style="..." attributes and
+// <style> blocks, walking it character by character so that the second byte of a Japanese character is never taken
+// for the start of an attribute.
 std::vector<PageLink> LinkValues(std::string_view html);
 // False for links that leave the guide (a scheme such as http: or mailto:, or //host) or only move within a page.
 bool StaysInGuide(const std::string& link);
+// Why a link cannot be in a guide, said after the link ("is a drive path, which ..."), or empty: a file: address, a
+// drive path (C:\... or C:/...) or a network path (\\server\... or //server/...) points at the author's own disk;
+// a link into the guide that encodes a folder separator (%2F, %5C, in any case) names no file a browser on Windows
+// finds.
+std::string LinkRefusal(const std::string& link);
 // The link as a browser takes it from the attribute: tabs and line breaks dropped, spaces and control characters
 // trimmed from both ends.
 std::string AsBrowserReadsIt(std::string_view link);
-// The guide path a relative link reaches from a page in folder ("" at the top): fragment and query dropped,
-// percent escapes decoded ("old%20castle.jpg" is "old castle.jpg"), a backslash taken for a slash, "../" and "./"
-// resolved; the case is the link's. Nothing when the link climbs above the guide, starts at a root, has an empty
-// step ("a//b") or names a folder ("sub/"): none of these reach a file of the installed tree.
+// The guide path a relative link reaches from a page in folder ("" at the top): fragment and query dropped, split
+// into steps at slashes and backslashes, then each step's percent escapes decoded ("old%20castle.jpg" is
+// "old castle.jpg"), "../" and "./" resolved; the case is the link's. Nothing when the link climbs above the guide,
+// starts at a root, has an empty step ("a//b"), names a folder ("sub/") or has a step whose escapes decode to a
+// separator ("a%2Fb.htm"): none of these reach a file of the installed tree.
 std::optional<std::string> ResolveLink(const std::string& folder, std::string link);
 // Why a file is not what its name says, or empty when it is; the extension counts in any case (".JPG", ".Gif").
 std::string KindProblem(const std::string& path, const std::string& data);

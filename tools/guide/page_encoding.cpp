@@ -21,11 +21,6 @@ int LineOf(std::string_view text, std::size_t offset)
     return line;
 }
 
-bool IsLeadByte(unsigned char c)
-{
-    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
-}
-
 std::string Hex(unsigned char c)
 {
     char text[5];
@@ -37,29 +32,29 @@ std::string Hex(unsigned char c)
 std::string BytesAt(std::string_view text, std::size_t at)
 {
     const auto first = static_cast<unsigned char>(text[at]);
-    if (!IsLeadByte(first) || at + 1 >= text.size())
+    if (!IsShiftJisLeadByte(first) || at + 1 >= text.size())
         return "byte " + Hex(first) + " is";
     return "bytes " + Hex(first) + " " + Hex(static_cast<unsigned char>(text[at + 1])) + " are";
 }
 
-// Code page 932 as iconv reads it; not usable when the C library has no such converter.
-class Cp932Reader {
+// A conversion by iconv; not usable when the C library has no such converter.
+class Converter {
 public:
-    Cp932Reader() : converter_(iconv_open("UTF-16LE", "CP932")) {}
-    ~Cp932Reader()
+    Converter(const char* to, const char* from) : converter_(iconv_open(to, from)) {}
+    ~Converter()
     {
         if (Usable())
             iconv_close(converter_);
     }
-    Cp932Reader(const Cp932Reader&) = delete;
-    Cp932Reader& operator=(const Cp932Reader&) = delete;
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
 
     bool Usable() const { return converter_ != reinterpret_cast<iconv_t>(-1); }
 
     // The offset iconv stops at, in front of the first sequence it cannot read, whole or cut off at the end.
     std::size_t FirstFault(std::string_view text) const
     {
-        std::string out(2 * text.size() + 2, '\0');  // each byte read gives at most one UTF-16 unit
+        std::string out(4 * text.size() + 4, '\0');  // room for any of the conversions used here
         char* in = const_cast<char*>(text.data());
         std::size_t inLeft = text.size();
         char* to = out.data();
@@ -73,7 +68,24 @@ private:
     iconv_t converter_;
 };
 
+// Code page 932 read as Windows reads it.
+struct Cp932Reader : Converter {
+    Cp932Reader() : Converter("UTF-16LE", "CP932") {}
+};
+
+// Code page 932 written: a character it has converts, one it lacks stops the conversion.
+struct Cp932Writer : Converter {
+    Cp932Writer() : Converter("CP932", "UTF-8") {}
+};
+
+const char kUtf8ByteOrderMark[] = "\xEF\xBB\xBF";
+
 }  // namespace
+
+bool IsShiftJisLeadByte(unsigned char c)
+{
+    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+}
 
 std::size_t FirstUtf8NonAsciiByte(std::string_view text)
 {
@@ -89,6 +101,22 @@ std::size_t FirstUtf8NonAsciiByte(std::string_view text)
     return first;
 }
 
+std::size_t FirstUtf8CharacterCp932Has(std::string_view text)
+{
+    if (FirstUtf8NonAsciiByte(text) == std::string_view::npos)
+        return std::string_view::npos;
+    const Cp932Writer writer;
+    if (!writer.Usable())
+        throw std::runtime_error("this machine's iconv has no CP932 (code page 932)");
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t length = Utf8SequenceAt(text, at);
+        if (length > 1 && writer.FirstFault(text.substr(at, length)) == std::string_view::npos)
+            return at;
+        at += length;
+    }
+    return std::string_view::npos;
+}
+
 std::size_t FirstNonShiftJisByte(std::string_view text)
 {
     const Cp932Reader reader;
@@ -99,12 +127,15 @@ std::size_t FirstNonShiftJisByte(std::string_view text)
 
 std::optional<EncodingFault> ShiftJisFault(std::string_view page)
 {
-    if (const std::size_t at = FirstUtf8NonAsciiByte(page); at != std::string_view::npos)
-        return EncodingFault{LineOf(page, at), "the page reads as UTF-8, not as the Shift_JIS it declares: save it "
-                                               "in Shift-JIS (code page 932)"};
+    const std::string readsAsUtf8 = "the page reads as UTF-8, not as the Shift_JIS it declares: save it in "
+                                    "Shift-JIS (code page 932)";
+    if (page.starts_with(kUtf8ByteOrderMark))
+        return EncodingFault{1, readsAsUtf8};
     const Cp932Reader reader;
-    if (!reader.Usable())
+    if (!reader.Usable() || !Cp932Writer().Usable())
         return EncodingFault{1, "cannot be checked: this machine's iconv has no CP932 (code page 932)"};
+    if (const std::size_t at = FirstUtf8CharacterCp932Has(page); at != std::string_view::npos)
+        return EncodingFault{LineOf(page, at), readsAsUtf8};
     if (const std::size_t at = reader.FirstFault(page); at != std::string_view::npos) {
         return EncodingFault{LineOf(page, at), BytesAt(page, at) + " not Shift-JIS (code page 932), which the page "
                                                "declares: save it in Shift-JIS"};

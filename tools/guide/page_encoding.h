@@ -11,15 +11,25 @@ struct EncodingFault {
     std::string message;
 };
 
-// The first fault of a page that declares Shift_JIS: text that reads as UTF-8 with characters outside ASCII (a page
-// saved as UTF-8 by mistake, whose bytes often pass for Shift-JIS as well), or else a byte where the text stops
-// being code page 932. Nothing when the page is Shift-JIS from first to last.
+// The first fault of a page that declares Shift_JIS: a UTF-8 byte order mark (a browser then reads UTF-8 whatever
+// the page declares), or text that reads as UTF-8 with characters code page 932 has but shows as something else
+// (a page saved as UTF-8 by mistake, whose bytes often pass for Shift-JIS as well), or else a byte where the text
+// stops being code page 932. Nothing when the page is Shift-JIS from first to last. Bytes valid both ways whose
+// UTF-8 reading holds only characters code page 932 cannot show ("\xC3\xBD", half-width katakana, reads as U+00FD)
+// are the Shift-JIS they were written as.
 std::optional<EncodingFault> ShiftJisFault(std::string_view page);
 
 // The pieces, each a rule of its own; npos stands for "none".
+
+// Shift-JIS lead bytes (code page 932): the byte after one is the second half of a character, never markup.
+bool IsShiftJisLeadByte(unsigned char c);
 
 // Where code page 932 cannot read on: a byte no character starts with, or a lead byte whose pair is no character.
 // Throws std::runtime_error when the C library cannot read code page 932.
 std::size_t FirstNonShiftJisByte(std::string_view text);
 // The first byte outside ASCII, when the text is well-formed UTF-8 from first to last.
 std::size_t FirstUtf8NonAsciiByte(std::string_view text);
+// The first character outside ASCII that code page 932 has, when the text is well-formed UTF-8 from first to last:
+// text meant as that character could have been saved in Shift-JIS, and these bytes are not it there. Throws
+// std::runtime_error when the C library cannot write code page 932.
+std::size_t FirstUtf8CharacterCp932Has(std::string_view text);

@@ -1,14 +1,16 @@
 #!/usr/bin/python3
 # Reading a program's Authenticode signature without trusting anyone: where the signature sits in the PE file, what
-# it says (the digest it was made for, the signed attributes, the signer's signature over them), and the program's
-# own Authenticode digest. Checking the signature itself is openssl's job (check_signature): this module only takes
-# the pieces apart, so that each check can be made on exactly the bytes it is about.
+# it says (the digest it was made for, the signed attributes, the signer's signature over them); the program's own
+# Authenticode digest and the layout it needs are pe_file.py's. Checking the signature itself is openssl's job
+# (check_signature): this module only takes the pieces apart, so that each check can be made on exactly the bytes it
+# is about.
 import datetime
-import hashlib
 import os
 import subprocess
 import tempfile
 from dataclasses import dataclass, field
+
+from pe_file import Misplaced, PeLayout, Unreadable, check_placement, pe_layout, program_digest  # noqa: F401
 
 OID_SPC_INDIRECT_DATA = "1.3.6.1.4.1.311.2.1.4"
 OID_SPC_OPUS_INFO = "1.3.6.1.4.1.311.2.1.12"
@@ -22,10 +24,6 @@ DIGESTS = {
     "2.16.840.1.101.3.4.2.3": "sha512",
 }
 WIN_CERT_TYPE_PKCS_SIGNED_DATA = 0x0002
-
-
-class Unreadable(Exception):
-    """The file or its signature is not laid out as a signed PE file is."""
 
 
 # DER: every value is tag, length, contents.
@@ -92,60 +90,6 @@ def _expect(item, tag, what):
     if item.tag != tag:
         raise Unreadable(f"{what}: expected tag 0x{tag:02x}, found 0x{item.tag:02x}")
     return item
-
-
-@dataclass
-class PeLayout:
-    checksum_at: int  # the optional header's CheckSum field, 4 bytes
-    certificate_entry_at: int  # the data directory's certificate table entry, 8 bytes
-    certificate_table: int  # file offset of the certificate table, 0 when there is none
-    certificate_size: int
-
-
-def pe_layout(program):
-    if program[:2] != b"MZ" or len(program) < 0x40:
-        raise Unreadable("not a PE program (no MZ header)")
-    pe = int.from_bytes(program[0x3C:0x40], "little")
-    if program[pe:pe + 4] != b"PE\0\0":
-        raise Unreadable("not a PE program (no PE signature)")
-    optional = pe + 24
-    magic = int.from_bytes(program[optional:optional + 2], "little")
-    directories = {0x10B: optional + 96, 0x20B: optional + 112}.get(magic)
-    if directories is None:
-        raise Unreadable(f"an optional header of unknown kind 0x{magic:x}")
-    count = int.from_bytes(program[directories - 4:directories], "little")
-    entry = directories + 4 * 8
-    table, size = 0, 0
-    if count > 4:
-        table = int.from_bytes(program[entry:entry + 4], "little")
-        size = int.from_bytes(program[entry + 4:entry + 8], "little")
-    if table and (table + size > len(program) or size < 8):
-        raise Unreadable("the certificate table lies outside the file")
-    if table and table < entry + 8:
-        raise Unreadable("the certificate table overlaps the program's headers")
-    return PeLayout(optional + 64, entry, table, size)
-
-
-def program_digest(program, layout, algorithm):
-    """The Authenticode digest, as Windows makes it: every byte of the file but the checksum, the certificate
-    table's entry in the data directory, and the table itself, from its offset to its end as that entry gives them.
-    Bytes after the table are digested like any others, so that nothing can be added to a signed program unseen."""
-    left_out = [(layout.checksum_at, 4), (layout.certificate_entry_at, 8)]
-    if layout.certificate_table:
-        left_out.append((layout.certificate_table, layout.certificate_size))
-    digest, at = hashlib.new(algorithm), 0
-    for start, size in left_out:
-        digest.update(program[at:start])
-        at = start + size
-    digest.update(program[at:])
-    return digest.hexdigest()
-
-
-def bytes_after_table(program, layout):
-    """How many bytes of the file follow its certificate table (0 when it has none)."""
-    if not layout.certificate_table:
-        return 0
-    return len(program) - (layout.certificate_table + layout.certificate_size)
 
 
 def unsigned_table_bytes(program, layout, signature):

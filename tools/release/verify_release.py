@@ -1,11 +1,12 @@
 #!/usr/bin/python3
 # Checks a release as a user's machine would, as far as Linux can: the zip opens and holds the program and its help
-# folder and nothing else, its checksum is the one in the SHA256SUMS beside it, the certificate table holds the
-# signature and nothing after it, the digest the program's Authenticode signature was made for is the program's
-# (every byte but the checksum, the certificate table's entry and the table, bytes after the table included), the
-# signer's signature over it is sound (openssl, the certificate chain aside), and, given a certificate authority, the
-# signer's certificate leads to it (osslsigncode verify -CAfile). Without an authority everything but the trust in
-# the authority is checked, and the signer is named.
+# folder and nothing else, its checksum is the one in the SHA256SUMS beside it, the program's certificate table is
+# the last thing in the file, on an 8-byte boundary after every section's raw data (with no byte between sections),
+# and holds the signature and nothing after it, the digest the program's Authenticode signature was made for is the
+# program's (made as Windows makes it: headers, sections, what follows them, without the checksum, the certificate
+# table's entry and the table), the signer's signature over it is sound (openssl, the certificate chain aside), and,
+# given a certificate authority, the signer's certificate leads to it (osslsigncode verify -CAfile). Without an
+# authority everything but the trust in the authority is checked, and the signer is named.
 #
 # A trial build (script/package --trial) is said to be one: the zip's comment carries its mark, whatever the file is
 # called, and a name that says otherwise fails; a release's zip has no comment.
@@ -94,6 +95,10 @@ def check_signature(program_bytes, ca):
     if signature is None:
         raise Rejected(f"{PROGRAM} is not signed: Windows will call its publisher unknown")
     layout = authenticode.pe_layout(program_bytes)
+    try:
+        authenticode.check_placement(program_bytes, layout)
+    except authenticode.Misplaced as error:
+        raise Rejected(f"{PROGRAM}: {error}") from None
     unsigned = authenticode.unsigned_table_bytes(program_bytes, layout, signature)
     if unsigned is not None:
         offset, count = unsigned
@@ -103,10 +108,8 @@ def check_signature(program_bytes, ca):
                        "there but zeros up to the next 8-byte boundary")
     calculated = authenticode.program_digest(program_bytes, layout, signature.digest_algorithm)
     if calculated != signature.signed_digest:
-        after = authenticode.bytes_after_table(program_bytes, layout)
         raise Rejected(f"{PROGRAM} has been changed since it was signed: its digest is {calculated}, "
-                       f"its signature was made for {signature.signed_digest}"
-                       + (f" ({after} bytes follow its certificate table)" if after else ""))
+                       f"its signature was made for {signature.signed_digest}")
     try:
         signer, issuer = authenticode.check_signature(signature)
     except authenticode.Forged as error:

@@ -1,0 +1,15 @@
+// Which character encoding a page declares, found as a browser finds it before reading the page: in the first
+// <meta> tag that names one, as <meta charset=...> or <meta http-equiv="Content-Type" content="...; charset=...">.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+// The label of the first declaration among the page's first bytes (the label as written, quotes taken off), or
+// nothing when none of its <meta> tags declares one. Comments are skipped, as a browser skips them.
+std::optional<std::string> DeclaredCharset(std::string_view page);
+
+// Whether the label names Shift_JIS in the WHATWG Encoding Standard (csshiftjis, ms932, ms_kanji, shift-jis,
+// shift_jis, sjis, windows-31j, x-sjis), in any case, with spaces around it.
+bool IsShiftJisLabel(std::string_view label);
