@@ -17,7 +17,7 @@ TEST(DpiVirtualisation, AWindowOfAProgramWithoutAwarenessIsScaledToTheScreen)
         GTEST_SKIP() << "at 96 DPI nothing is scaled; the run at 144 DPI checks this";
     if (bench::UnderWine() && bench::WineMajorVersion() < 9)
         GTEST_SKIP() << "Wine 8 tells every program the screen's DPI and scales nothing (a quirk of Wine's, see "
-                        "tests/harness/README.md); Windows and Wine 10 virtualise it";
+                        "docs/maintainers.md); Windows and Wine 10 virtualise it";
     RunningProgram program(WinePathOf(UNAWARE_WINDOW_EXE), std::nullopt, "C:\\");
     HWND window = nullptr;
     ASSERT_TRUE(WaitUntil([&] { return (window = VisibleWindowOf(program.Id(), "UnawareWindow")) != nullptr; },

@@ -1,5 +1,6 @@
 // Which Wine runs the tests, for the few checks whose expected figures are Wine's own (its title-bar metrics) and
-// for the behaviours the two benches' Wines differ in (tests/harness/README.md lists them).
+// for the behaviours the two benches' Wines differ in (listed in docs/maintainers.md, "Where Wine differs from
+// Windows").
 #pragma once
 
 #include <windows.h>
