@@ -31,7 +31,9 @@ choose_wine()
             wine_label="win32 (wine 8, native)"
         else
             wine_build=win64 wine_loader=/usr/lib/wine/wine64
-            wine_label="win64 (wine 8): this kernel runs no 32-bit programs and Wine 10's root is not there"
+            wine_label="win64 (wine 8)"
+            echo "Wine 8 runs no 32-bit programs on this kernel, so the 64-bit build runs instead" \
+                "(script/bootstrap makes the Wine 10 root that runs the 32-bit one: --wine 10)" >&2
         fi
         wine_bench="$root/build/$wine_build/wine-bench"
         ;;
