@@ -10,7 +10,7 @@ checkout=$(cd "$1" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
-mkdir -p build/passes build/crashes build/fails build/after
+mkdir -p build/passes build/crashes build/fails build/inside build/after
 source "$checkout/script/test_stages.sh"
 
 # The stand-in: what each build's ctest prints and how it ends. A function shadows the command of the same name.
@@ -29,8 +29,24 @@ ctest()
         echo "67% tests passed, 1 tests failed out of 3"
         return 8
         ;;
+    build/inside)
+        # Passes only when asked for the label the runner's stage names.
+        if [[ " $* " == *" -L wine "* ]]; then
+            echo "100% tests passed, 0 tests failed out of 2"
+        else
+            echo "0% tests passed, 2 tests failed out of 2"
+            return 8
+        fi
+        ;;
     build/after) echo "100% tests passed, 0 tests failed out of 1" ;;
     esac
+}
+
+# A stage's runner, as script/wine10_root.sh run stands before ctest in the Wine 10 stage.
+in_root()
+{
+    echo "entered the root"
+    "$@"
 }
 
 failures=0
@@ -47,6 +63,8 @@ expect()
 for stage in passes crashes fails; do
     run_stage "$stage" >/dev/null
 done
+stage_runner=(in_root) stage_ctest_args=(-L wine)
+run_stage inside "inside (wine 10)" ctest-wine10.log >/dev/null
 run_stage after "after (native)" >/dev/null
 run_command_stage command-passes bash -c 'echo signed; exit 0' >/dev/null
 run_command_stage command-fails bash -c 'echo refused; exit 3' >/dev/null
@@ -60,6 +78,12 @@ expect "a stage without a result is named as failed, with the reason" \
     "crashes: FAILED: ctest ended (status 134) without a result in build/crashes/ctest.log: it crashed or was killed"
 expect "a failing stage shows ctest's result" "fails: 67% tests passed, 1 tests failed out of 3 ("
 expect "the stage after the crash still ran, under its label" "after (native): 100% tests passed, 0 tests failed out of 1 ("
+expect "a stage runs through its runner, with its ctest arguments" "inside (wine 10): 100% tests passed, 0 tests failed out of 2 ("
+grep -qx "entered the root" build/inside/ctest-wine10.log && ! grep -q "entered the root" build/after/ctest.log &&
+    echo "ok   the runner ran that stage alone, its log under the name given" || {
+    echo "FAIL the runner did not run that stage alone, or its log is elsewhere"
+    failures=$((failures + 1))
+}
 expect "a command stage that passes says so" "command-passes: passed ("
 expect "a command stage that fails names its status and log" "command-fails: FAILED (exit 3, "
 grep -qx refused build/command-fails.log && echo "ok   a command stage's output is in its log" || {
