@@ -1,8 +1,12 @@
 # shellcheck shell=bash
 # Which Wine script/run and script/bench run the program under, sourced by both. The program users get is the 32-bit
-# build: under Wine 8 where this kernel runs 32-bit programs itself (script/i386_support.sh), else under Wine 10 in
-# its WoW64 mode, in its own root (script/wine10_root.sh). Where neither can run it, the 64-bit build under Wine 8.
-#   choose_wine [8|10]   picks (the argument forces a Wine) and sets:
+# build, under Wine 8 where this kernel runs 32-bit programs itself (script/i386_support.sh). Where it does not (32-bit
+# support switched off at boot), no Wine here runs it at full speed: Wine 8's 32-bit loader is an i386 program, and
+# Wine 10 in its WoW64 mode (script/wine10_root.sh), though it runs 32-bit Windows programs inside a 64-bit process,
+# sets up each 32-bit thread's segment with the 32-bit set_thread_area call through int 0x80, which such a kernel
+# refuses (the program dies with SIGSEGV before its first line; seen on Linux 7.2 booted with ia32_emulation=0). There
+# the 64-bit build runs under Wine 8, unless --wine 10 asks for Wine 10 anyway.
+#   choose_wine [8|10]   picks (Wine 8 unless the argument asks for 10) and sets:
 #     wine_build         win32 or win64
 #     wine_label         the build and its Wine, as the first line of a run names them: "win32 (wine 10, wow64)"
 #     wine_loader        the loader of the build's programs, as the commands in wine_enter see it
@@ -14,15 +18,7 @@ choose_wine()
 {
     local wanted=${1:-} kernel
     kernel=$(bash script/i386_support.sh mode)
-    if [ -z "$wanted" ]; then
-        if [ "$kernel" = native ]; then
-            wanted=8
-        elif bash script/wine10_root.sh version >/dev/null 2>&1; then
-            wanted=10
-        else
-            wanted=8
-        fi
-    fi
+    [ -n "$wanted" ] || wanted=8
     wine_enter=()
     case $wanted in
     8)
@@ -32,8 +28,8 @@ choose_wine()
         else
             wine_build=win64 wine_loader=/usr/lib/wine/wine64
             wine_label="win64 (wine 8)"
-            echo "Wine 8 runs no 32-bit programs on this kernel, so the 64-bit build runs instead" \
-                "(script/bootstrap makes the Wine 10 root that runs the 32-bit one: --wine 10)" >&2
+            echo "this kernel runs no 32-bit programs at full speed (32-bit support is off), so the 64-bit build" \
+                "runs instead" >&2
         fi
         wine_bench="$root/build/$wine_build/wine-bench"
         ;;

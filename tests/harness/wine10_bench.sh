@@ -5,12 +5,17 @@
 # this C library:
 #   - the template prefix, made by this Wine (a prefix of another Wine would be updated at every copy's start);
 #   - the Japanese and English locales, compiled by this root's localedef;
-#   - the probe: a 32-bit Windows program of the system's own (syswow64\cmd.exe) in a copy of the template, which
-#     shows that this kernel lets Wine run 32-bit code in its 64-bit process.
-# Usage: wine10_bench.sh BENCH_FOLDER     prints "32-bit code runs" last, or fails naming what did not work
+#   - the probe: a Windows program of the system's own of the bench's bitness (syswow64\cmd.exe for 32, the default,
+#     system32\cmd.exe for 64) in a copy of the template; for 32 it shows that this kernel lets Wine run 32-bit code
+#     in its 64-bit process.
+# Usage: wine10_bench.sh BENCH_FOLDER [32|64]   prints "32-bit code runs" (or 64-bit) last, or fails naming what
+#                                               did not work
 set -euo pipefail
 
 bench=$(realpath -m "$1")
+bits=${2:-32}
+system_folder=syswow64
+[ "$bits" = 32 ] || system_folder=system32
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/bench.sh"
 version=$("$BENCH_WINE" --version)
@@ -32,14 +37,16 @@ rm -rf "$probe"
 cp -a "$bench/template" "$probe"
 bench_use_prefix "$probe"
 status=0
-answer=$("$BENCH_WINE" 'C:\windows\syswow64\cmd.exe' /c echo 32-bit code runs </dev/null 2>"$bench/probe.log") ||
+answer=$("$BENCH_WINE" "C:\\windows\\$system_folder\\cmd.exe" /c echo "$bits-bit" code runs </dev/null \
+    2>"$bench/probe.log") ||
     status=$?
 bench_stop
 rm -rf "$probe"
 answer=${answer%$'\r'}
-if [ "$status" -ne 0 ] || [ "$answer" != "32-bit code runs" ]; then
-    echo "wine10_bench: $version ran no 32-bit program on this kernel (exit $status, it printed \"$answer\"):" >&2
+if [ "$status" -ne 0 ] || [ "$answer" != "$bits-bit code runs" ]; then
     cat "$bench/probe.log" >&2
+    echo "wine10_bench: $version ran no $bits-bit program here ($system_folder\\cmd.exe: exit $status, it printed" \
+        "\"$answer\")" >&2
     exit 1
 fi
 echo "$answer"
