@@ -1,6 +1,8 @@
-// Build-time tool: payload_rc <payload dir> <output .rc>. Checks payload/files.txt against the folder, and the
-// installed guide's links, file kinds and pages' bytes, and writes the payload's resource script; on any problem it
-// names each, writes nothing and fails the build (tools/guide/payload_check.h).
+// Build-time tool: payload_rc --object=pe-i386|pe-x86-64 <payload dir> <output .o>. Checks payload/files.txt against
+// the folder, and the installed guide's links, file kinds and pages' bytes, and writes the guide's resource object,
+// which the build links into every program that carries the guide; on any problem it names each, writes nothing and
+// fails the build (tools/guide/payload_check.h). payload_rc <payload dir> <output .rc> writes the same resources as a
+// resource script instead, for a resource compiler (the tests compare windres's object of it with ours).
 // payload_rc --installed <payload dir> prints the files a setup writes, one guide path ("magic/mag1.gif") a line in
 // the order of the writes, by the program's own rule (EntryToInstall) and for any manifest, checked or not: what
 // the benchmark's peers install.
@@ -41,8 +43,17 @@ int main(int argc, char** argv)
 {
     if (argc == 3 && std::string_view(argv[1]) == "--installed")
         return PrintInstalled(argv[2]);
+    if (argc == 4 && std::string_view(argv[1]).starts_with("--object=")) {
+        CoffMachine machine{};
+        if (!CoffMachineNamed(std::string(argv[1]).substr(9), machine)) {
+            std::cerr << "payload_rc: --object names pe-i386 or pe-x86-64, not " << argv[1] + 9 << "\n";
+            return 2;
+        }
+        return CheckPayloadAndWriteObject(fs::absolute(argv[2]).lexically_normal(), machine, argv[3], std::cerr);
+    }
     if (argc != 3) {
-        std::cerr << "usage: payload_rc <payload dir> <output .rc> | payload_rc --installed <payload dir>\n";
+        std::cerr << "usage: payload_rc --object=pe-i386|pe-x86-64 <payload dir> <output .o> | payload_rc <payload dir>"
+                     " <output .rc> | payload_rc --installed <payload dir>\n";
         return 2;
     }
     return CheckPayloadAndWriteScript(fs::absolute(argv[1]).lexically_normal(), argv[2], std::cerr);
