@@ -22,7 +22,6 @@ else()
     set(PAYLOAD_OBJECT ${CMAKE_BINARY_DIR}/payload.rc)
     set(PAYLOAD_OUTPUT_OPTION)
 endif()
-file(GLOB_RECURSE PAYLOAD_FILES CONFIGURE_DEPENDS ${PAYLOAD_DIR}/*)
 
 # The checker is a target of tools/guide/CMakeLists.txt, in the host tools' project (tools/CMakeLists.txt), built
 # for the build machine; being built on every build, it is rebuilt whenever one of its sources or the headers they
@@ -37,9 +36,12 @@ ExternalProject_Add(payload_tool
     BUILD_BYPRODUCTS ${PAYLOAD_TOOL}
     LOG_CONFIGURE ON
     LOG_OUTPUT_ON_FAILURE ON)
-add_custom_command(
-    OUTPUT ${PAYLOAD_OBJECT}
+# Run at every build: the checker itself tells in a moment whether the folder or the checker changed since it wrote
+# the object (tools/guide/folder_fingerprint.h), and leaves the object untouched when not, so that nothing is linked
+# again. Listing the guide's files as dependencies instead costs GNU make time that grows with the square of their
+# number (40,000 files: 25 s and more before any work).
+add_custom_target(payload_resources ALL
     COMMAND ${PAYLOAD_TOOL} ${PAYLOAD_OUTPUT_OPTION} ${PAYLOAD_DIR} ${PAYLOAD_OBJECT}
-    DEPENDS payload_tool ${PAYLOAD_TOOL} ${PAYLOAD_FILES}
-    COMMENT "Checking payload/files.txt and writing the guide's resources")
-add_custom_target(payload_resources ALL DEPENDS ${PAYLOAD_OBJECT})
+    BYPRODUCTS ${PAYLOAD_OBJECT}
+    DEPENDS payload_tool
+    COMMENT "Checking payload/files.txt and writing the guide's resources, if the guide has changed")

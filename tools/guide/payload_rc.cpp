@@ -8,11 +8,13 @@
 // the benchmark's peers install.
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "tools/guide/folder_fingerprint.h"
 #include "tools/guide/guide_check.h"
 #include "tools/guide/payload_check.h"
 #include "tools/guide/whole_file.h"
@@ -37,6 +39,33 @@ int PrintInstalled(const fs::path& payloadDir)
     return std::cout ? 0 : 1;
 }
 
+// The build runs this at every build (cmake/payload.cmake): when the folder and this program are as they were when
+// the object was written (its fingerprint beside it, OUTPUT.inputs), nothing is checked or written, so that the
+// programs that link the object are not linked again.
+int CheckPayloadAndWriteObjectWhenChanged(const fs::path& payloadDir, CoffMachine machine, const fs::path& output,
+                                          const char* self)
+{
+    std::error_code error;
+    const fs::path tool = fs::canonical(fs::path(self), error);
+    const fs::path stamp = fs::path(output.string() + ".inputs");
+    const std::string fingerprint =
+        "machine " + std::to_string(static_cast<int>(machine)) + "\n" + FolderFingerprint(payloadDir, tool);
+    if (fs::exists(output) && ReadWholeFile(stamp) == fingerprint)
+        return 0;
+    fs::remove(stamp, error);
+    const int code = CheckPayloadAndWriteObject(payloadDir, machine, output, std::cerr);
+    if (code != 0)
+        return code;
+    std::ofstream out(stamp, std::ios::binary | std::ios::trunc);
+    out << fingerprint;
+    out.close();
+    if (!out) {
+        std::cerr << "payload_rc: cannot write " << stamp.string() << "\n";
+        return 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -49,7 +78,8 @@ int main(int argc, char** argv)
             std::cerr << "payload_rc: --object names pe-i386 or pe-x86-64, not " << argv[1] + 9 << "\n";
             return 2;
         }
-        return CheckPayloadAndWriteObject(fs::absolute(argv[2]).lexically_normal(), machine, argv[3], std::cerr);
+        return CheckPayloadAndWriteObjectWhenChanged(fs::absolute(argv[2]).lexically_normal(), machine, argv[3],
+                                                     argv[0]);
     }
     if (argc != 3) {
         std::cerr << "usage: payload_rc --object=pe-i386|pe-x86-64 <payload dir> <output .o> | payload_rc <payload dir>"
