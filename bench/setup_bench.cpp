@@ -151,8 +151,12 @@ int wmain(int argc, wchar_t** argv)
     const int runs = argc > 1 ? std::max(1, _wtoi(argv[1])) : 9;
     wchar_t temp[MAX_PATH];
     GetTempPathW(MAX_PATH, temp);
-    const std::wstring base = argc > 2 ? std::wstring(argv[2]) + L"\\" : std::wstring(temp) + L"tavelor-bench\\";
-    std::filesystem::remove_all(base);
+    // A folder named by the caller is the caller's to empty and remove: script/bench does it natively, where
+    // removing the runs' copies under Wine took minutes for a guide of 30,001 files (about 0.3 ms a file a copy).
+    const bool callersFolder = argc > 2;
+    const std::wstring base = callersFolder ? std::wstring(argv[2]) + L"\\" : std::wstring(temp) + L"tavelor-bench\\";
+    if (!callersFolder)
+        std::filesystem::remove_all(base);
     CreateDirectoryW(base.c_str(), nullptr);
 
     Application.Initialize();
@@ -229,7 +233,8 @@ int wmain(int argc, wchar_t** argv)
         for (std::size_t file = 0; file < copies.size(); ++file)
             ui.ProcessMessages();
     });
-    std::filesystem::remove_all(base);
+    if (!callersFolder)
+        std::filesystem::remove_all(base);
 
     PROCESS_MEMORY_COUNTERS_EX memory{};
     GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&memory), sizeof memory);

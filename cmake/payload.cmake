@@ -1,12 +1,27 @@
-# The payload's resource script, generated from payload/files.txt by a host-built checker that uses the
+# The guide's resource object, written from payload/files.txt by a host-built checker that uses the
 # program's own manifest parser; the build fails naming each fault when the manifest and the folder disagree (a
 # listed file missing, a file not listed, a symbolic link or a name the manifest cannot carry), when a link of an
 # installed page reaches no installed file, when a file is not what its extension says, or when a page's bytes are
 # not the Shift-JIS it declares. The "_" files, embedded but not installed, are named on every check.
 set(PAYLOAD_DIR ${CMAKE_SOURCE_DIR}/payload)
 set(PAYLOAD_TOOL ${CMAKE_BINARY_DIR}/host/payload_rc)
-set(PAYLOAD_RC ${CMAKE_BINARY_DIR}/payload.rc)
-file(GLOB_RECURSE PAYLOAD_FILES CONFIGURE_DEPENDS ${PAYLOAD_DIR}/*)
+# Made once per build folder and linked into every program that carries the guide (add_guide_program,
+# app/CMakeLists.txt, and the benches), so that no program compiles the guide again. The checker writes the COFF
+# object itself, in time linear in the files and bytes: GNU windres, which compiled a generated script before, grows
+# with the square of the number of items (20,000 items, 3 to 25 s, for each program). The native build, which links
+# no resources, keeps the build's check by writing the same resources as a script.
+if(WIN32)
+    if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+        set(PAYLOAD_OBJECT_FORMAT pe-i386)
+    else()
+        set(PAYLOAD_OBJECT_FORMAT pe-x86-64)
+    endif()
+    set(PAYLOAD_OBJECT ${CMAKE_BINARY_DIR}/payload.res.obj)
+    set(PAYLOAD_OUTPUT_OPTION --object=${PAYLOAD_OBJECT_FORMAT})
+else()
+    set(PAYLOAD_OBJECT ${CMAKE_BINARY_DIR}/payload.rc)
+    set(PAYLOAD_OUTPUT_OPTION)
+endif()
 
 # The checker is a target of tools/guide/CMakeLists.txt, in the host tools' project (tools/CMakeLists.txt), built
 # for the build machine; being built on every build, it is rebuilt whenever one of its sources or the headers they
@@ -21,9 +36,12 @@ ExternalProject_Add(payload_tool
     BUILD_BYPRODUCTS ${PAYLOAD_TOOL}
     LOG_CONFIGURE ON
     LOG_OUTPUT_ON_FAILURE ON)
-add_custom_command(
-    OUTPUT ${PAYLOAD_RC}
-    COMMAND ${PAYLOAD_TOOL} ${PAYLOAD_DIR} ${PAYLOAD_RC}
-    DEPENDS payload_tool ${PAYLOAD_TOOL} ${PAYLOAD_FILES}
-    COMMENT "Checking payload/files.txt and writing the payload resource script")
-add_custom_target(payload_rc ALL DEPENDS ${PAYLOAD_RC})
+# Run at every build: the checker itself tells in a moment whether the folder or the checker changed since it wrote
+# the object (tools/guide/folder_fingerprint.h), and leaves the object untouched when not, so that nothing is linked
+# again. Listing the guide's files as dependencies instead costs GNU make time that grows with the square of their
+# number (40,000 files: 25 s and more before any work).
+add_custom_target(payload_resources ALL
+    COMMAND ${PAYLOAD_TOOL} ${PAYLOAD_OUTPUT_OPTION} ${PAYLOAD_DIR} ${PAYLOAD_OBJECT}
+    BYPRODUCTS ${PAYLOAD_OBJECT}
+    DEPENDS payload_tool
+    COMMENT "Checking payload/files.txt and writing the guide's resources, if the guide has changed")

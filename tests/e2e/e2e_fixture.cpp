@@ -144,6 +144,8 @@ HWND EndToEnd::AwaitProgressWindow()
 void EndToEnd::CompleteSetup(int answer)
 {
     Click(Button(kSetupButton));
+    if (const HWND progress = driver_->AwaitProgressWindow())
+        AwaitSetupThrough(progress);
     const BoxView notice = AwaitBox("completion-notice");
     EXPECT_EQ(notice.text, "セットアップが完了しました。");
     Answer(notice, IDOK);

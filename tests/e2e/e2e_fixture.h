@@ -67,9 +67,12 @@ protected:
     HWND AwaitProgressWindow();
     // Throws when the window is still there after Patience().
     void AwaitGone(HWND window, const std::string& what) { driver_->AwaitGone(window, what); }
+    // Waits until the setup's progress window has gone, for as long as its bar moves: a whole setup of any guide
+    // may take longer than Patience(), but not stand still for longer.
+    void AwaitSetupThrough(HWND progress) { driver_->AwaitSetupThrough(progress); }
 
-    // Clicks Setup and lets the run finish as a user would: OK on the completion notice, then answer (IDYES or
-    // IDNO) to the question.
+    // Clicks Setup and lets the run finish as a user would, however long it takes while its bar moves: OK on the
+    // completion notice, then answer (IDYES or IDNO) to the question.
     void CompleteSetup(int answer);
 
     // Clicks Exit and waits for the program to end; the exit code must be 0.

@@ -24,6 +24,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// How long the program may keep the user waiting with nothing happening: for a start, a box, a window to go, and
+// between two moves of the progress bar. A whole setup may take as long as it needs while its bar moves.
 constexpr std::chrono::milliseconds kPatience = std::chrono::seconds(30);
 using MainWindowIds::kExitButton;
 using MainWindowIds::kSetupButton;
@@ -46,7 +48,34 @@ std::string Trimmed(std::string text)
     return text;
 }
 
-// The first run, with pictures of the main window, the progress window and the question in screenshots.
+struct TreeSize {
+    std::size_t files = 0;
+    std::uintmax_t bytes = 0;
+};
+
+TreeSize SizeOfTree(const std::string& folder)
+{
+    const TreeListing listing = ListTree(folder);
+    TreeSize size{listing.files.size(), 0};
+    for (const std::string& file : listing.files) {
+        std::error_code error;
+        size.bytes += std::filesystem::file_size(std::filesystem::path(Widen(folder + "\\" + file)), error);
+    }
+    return size;
+}
+
+std::string Describe(const TreeSize& size)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%zu files (%.1f MB)", size.files, static_cast<double>(size.bytes) / 1e6);
+    return text;
+}
+
+void FirstRunIn(const std::string& program, const std::string& screenshots, const std::string& appData,
+                const std::string& contentDir);
+
+// The first run, with pictures of the main window, the progress window and the question in screenshots. When it
+// does not go as a user's would, the error also says how much of the guide was installed by then.
 void FirstRun(const std::string& program, const std::string& screenshots)
 {
     // The application-data folder of the prefix's user, as a program started by the user gets it.
@@ -54,16 +83,29 @@ void FirstRun(const std::string& program, const std::string& screenshots)
     if (appData.empty())
         throw std::runtime_error("APPDATA is not set in this prefix");
     const std::string contentDir = appData + "\\VorlakinTavelor\\正規版";
+    try {
+        FirstRunIn(program, screenshots, appData, contentDir);
+    } catch (const std::exception& error) {
+        throw std::runtime_error(std::string(error.what()) + "\nby then " + Describe(SizeOfTree(contentDir)) +
+                                 " were in " + contentDir);
+    }
+}
+
+void FirstRunIn(const std::string& program, const std::string& screenshots, const std::string& appData,
+                const std::string& contentDir)
+{
     ProgramDriver user(kPatience, Screenshots(screenshots, ""));
     const HWND main = user.Start(program, appData, program.substr(0, program.find_last_of('\\')));
     user.Shots().Settled(main, "main");
 
     Click(user.Button(kSetupButton));
     const Clock::time_point clicked = Clock::now();
-    if (const HWND progress = user.AwaitProgressWindow())
+    if (const HWND progress = user.AwaitProgressWindow()) {
         user.Shots().WhileShown(progress, "progress");
-    else
+        user.AwaitSetupThrough(progress);
+    } else {
         std::printf("run: the progress window was not seen (the run may have ended first)\n");
+    }
 
     const BoxView notice = user.AwaitBox("notice");
     const double seconds = std::chrono::duration<double>(Clock::now() - clicked).count();
@@ -75,14 +117,8 @@ void FirstRun(const std::string& program, const std::string& screenshots)
     std::printf("run: the program asks \"%s\": answering Yes\n", Trimmed(question.text).c_str());
     user.Answer(question, ClickOn(IDYES));
 
-    const TreeListing installed = ListTree(contentDir);
-    std::uintmax_t bytes = 0;
-    for (const std::string& file : installed.files) {
-        std::error_code error;
-        bytes += std::filesystem::file_size(std::filesystem::path(Widen(contentDir + "\\" + file)), error);
-    }
-    std::printf("run: installed %zu files (%.1f MB) into %s in %.2f s\n", installed.files.size(),
-                static_cast<double>(bytes) / 1e6, contentDir.c_str(), seconds);
+    std::printf("run: installed %s into %s in %.2f s\n", Describe(SizeOfTree(contentDir)).c_str(),
+                contentDir.c_str(), seconds);
 
     user.Program().WaitUntilIdle(std::chrono::seconds(5));
     Click(user.Button(kExitButton));
@@ -110,7 +146,8 @@ int wmain(int argc, wchar_t** argv)
     try {
         FirstRun(program, screenshots);
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "run: %s\n", error.what());
+        // On standard output with the rest of the run's account: Wine's own messages go to standard error.
+        std::printf("run: the first run stopped: %s\n", error.what());
         std::fflush(stdout);
         return 1;
     }

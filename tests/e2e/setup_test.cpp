@@ -119,7 +119,7 @@ protected:
         EXPECT_TRUE(GetWindowLongW(progress, GWL_EXSTYLE) & WS_EX_TOPMOST);
         EXPECT_TRUE(IsWindowEnabled(MainWindow())) << "the progress window is not modal";
         ShotWhileShown(progress, "progress-window");
-        AwaitGone(progress, "the progress window");
+        AwaitSetupThrough(progress);
 
         const BoxView notice = AwaitBox("completion-notice");
         EXPECT_FALSE(IsWindow(progress) && IsWindowVisible(progress))

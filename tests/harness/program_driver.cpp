@@ -1,6 +1,8 @@
 // Driving the program through its windows as a user would, with patience and screenshots of the caller's choosing.
 #include "tests/harness/program_driver.h"
 
+#include <commctrl.h>
+
 #include <algorithm>
 #include <stdexcept>
 #include <thread>
@@ -133,6 +135,55 @@ void ProgramDriver::AwaitGone(HWND window, const std::string& what)
 {
     if (!WaitUntil([&] { return !IsWindow(window) || !IsWindowVisible(window); }, patience_))
         throw std::runtime_error(what + " is still there after " + std::to_string(patience_.count() / 1000) + " s");
+}
+
+namespace {
+
+// The progress window's bar (Form3's ProgressBar1) and what it answers; nullopt once it answers no more.
+constexpr int kProgressBar = 1101;
+
+std::optional<int> AskProgressBar(HWND progress, UINT message, WPARAM wParam)
+{
+    const HWND bar = GetDlgItem(progress, kProgressBar);
+    DWORD_PTR answer = 0;
+    if (bar == nullptr || !SendMessageTimeoutW(bar, message, wParam, 0, SMTO_BLOCK, 1000, &answer))
+        return std::nullopt;
+    return static_cast<int>(answer);
+}
+
+}  // namespace
+
+void ProgramDriver::AwaitSetupThrough(HWND progress)
+{
+    const auto shown = [&] { return IsWindow(progress) && IsWindowVisible(progress); };
+    std::optional<int> last = AskProgressBar(progress, PBM_GETPOS, 0);
+    auto lastMove = std::chrono::steady_clock::now();
+    // Looked at ten times a second: each look is a message the program answers between two files, and the setup's
+    // own pace is what is being waited for. A bar at its end with the window still up is the run finishing: the
+    // same patience applies to it.
+    for (;;) {
+        std::this_thread::sleep_for(100ms);
+        if (!shown())
+            return;
+        const std::optional<int> position = AskProgressBar(progress, PBM_GETPOS, 0);
+        const auto now = std::chrono::steady_clock::now();
+        if (position != last) {
+            last = position;
+            lastMove = now;
+            continue;
+        }
+        if (now - lastMove < patience_)
+            continue;
+        const std::optional<int> end = AskProgressBar(progress, PBM_GETRANGE, FALSE);
+        std::string where = "the progress bar answers no more";
+        if (last && end)
+            where = "the progress bar stands at " + std::to_string(*last) + " of " + std::to_string(*end) + " steps";
+        else if (last)
+            where = "the progress bar stands at " + std::to_string(*last);
+        throw std::runtime_error("the setup made no progress for " + std::to_string(patience_.count() / 1000) +
+                                 " s and this driver's patience ran out, with the program still running: " + where +
+                                 WhatThereIs());
+    }
 }
 
 DWORD ProgramDriver::AwaitEnd()

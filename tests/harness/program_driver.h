@@ -56,6 +56,10 @@ public:
     HWND AwaitProgressWindow();
     // Throws when the window is still there after the patience.
     void AwaitGone(HWND window, const std::string& what);
+    // Waits while the setup's progress window is up, for as long as the setup makes progress: however long a whole
+    // setup of a big guide takes, it gives up only when the progress bar has not moved for the patience, and then
+    // throws saying how far the setup got and that the driver's patience ran out. Returns once the window has gone.
+    void AwaitSetupThrough(HWND progress);
     // Waits for the program to end; its exit code. Throws when it does not end.
     DWORD AwaitEnd();
 

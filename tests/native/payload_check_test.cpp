@@ -109,6 +109,21 @@ TEST(PayloadCheck, RefusesWhatTheAuthorMustFixAndBuildsTheRest)
                 << c.what;
         else
             EXPECT_FALSE(fs::exists(script)) << c.what << ": a resource script is left for the build to embed";
+
+        // The resource object the build links: the same check and words, and on success the manifest's and the
+        // pictures' bytes inside (resource_object_test.cpp reads the tree).
+        const fs::path object = root / "payload.res.obj";
+        WriteWhole(object, "left by an earlier build");
+        std::ostringstream saidForObject;
+        EXPECT_EQ(CheckPayloadAndWriteObject(guide, CoffMachine::I386, object, saidForObject), c.exitCode) << c.what;
+        EXPECT_EQ(saidForObject.str(), said.str()) << c.what;
+        if (c.exitCode == 0) {
+            const std::string written = ReadWhole(object);
+            EXPECT_NE(written.find(ReadWhole(guide / "files.txt")), std::string::npos) << c.what;
+            EXPECT_NE(written.find(ReadWhole(guide / "pics" / "a.jpg")), std::string::npos) << c.what;
+        } else {
+            EXPECT_FALSE(fs::exists(object)) << c.what << ": a resource object is left for the build to link";
+        }
     }
 }
 

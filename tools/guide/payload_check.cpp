@@ -2,20 +2,26 @@
 // the program without a word, and a page that links to it then links to nothing.
 #include "tools/guide/payload_check.h"
 
+#include <cstdint>
 #include <fstream>
+#include <stdexcept>
 #include <optional>
 #include <set>
 
 #include "installer/manifest.h"
 #include "tools/guide/guide_check.h"
 #include "tools/guide/manifest_check.h"
+#include "tools/guide/resource_object.h"
 #include "tools/guide/whole_file.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// Fails the build: every line named, and no resource script left from an earlier build.
+// Japanese (Japan), the language of every item, as the resource script's "LANGUAGE 0x11, 0x1" gives it.
+constexpr std::uint16_t kJapaneseLanguage = 0x0411;
+
+// Fails the build: every line named, and no resource script or object left from an earlier build.
 int Refuse(const std::vector<std::string>& faults, const fs::path& output, std::ostream& err)
 {
     for (const std::string& fault : faults)
@@ -43,18 +49,26 @@ std::vector<std::string> UnlistedFiles(const std::vector<GuideFile>& files, std:
     return faults;
 }
 
-int CheckPayloadAndWriteScript(const fs::path& payloadDir, const fs::path& output, std::ostream& err)
+namespace {
+
+// The checks of CheckPayloadAndWriteScript; the manifest's text when the guide may be embedded, else nullopt with
+// every fault named on err and output removed. dir is the folder's path as the resource script names it.
+std::optional<std::string> CheckedManifest(const fs::path& payloadDir, std::string& dir, const fs::path& output,
+                                           std::ostream& err)
 {
-    std::string dir = payloadDir.string();
+    dir = payloadDir.string();
     while (dir.size() > 1 && dir.back() == '/')
         dir.pop_back();
-    if (dir.find_first_of("\\\"") != std::string::npos)
-        return Refuse({"payload_rc: the payload folder's path must hold no backslash or double quote: " + dir}, output,
-                      err);
+    if (dir.find_first_of("\\\"") != std::string::npos) {
+        Refuse({"payload_rc: the payload folder's path must hold no backslash or double quote: " + dir}, output, err);
+        return std::nullopt;
+    }
     const std::optional<std::string> manifest = ReadWholeFile(payloadDir / "files.txt");
-    if (!manifest)
-        return Refuse({"payload_rc: cannot read " + (payloadDir / "files.txt").string() + ": run script/manifest"},
-                      output, err);
+    if (!manifest) {
+        Refuse({"payload_rc: cannot read " + (payloadDir / "files.txt").string() + ": run script/manifest"}, output,
+               err);
+        return std::nullopt;
+    }
     const std::string& text = *manifest;
 
     std::vector<std::string> faults;
@@ -68,8 +82,10 @@ int CheckPayloadAndWriteScript(const fs::path& payloadDir, const fs::path& outpu
         faults.push_back(refusal.path + ": " + refusal.reason);
     for (std::string& fault : UnlistedFiles(folder.files, text))
         faults.push_back(std::move(fault));
-    if (!faults.empty())
-        return Refuse(faults, output, err);
+    if (!faults.empty()) {
+        Refuse(faults, output, err);
+        return std::nullopt;
+    }
 
     // Only a sound manifest says which files are installed.
     for (const std::string& path : EmbeddedOnlyGuidePaths(text))
@@ -78,13 +94,54 @@ int CheckPayloadAndWriteScript(const fs::path& payloadDir, const fs::path& outpu
              return ReadWholeFile(payloadDir / path);
          }))
         faults.push_back(DescribeGuideProblem(problem));
-    if (!faults.empty())
-        return Refuse(faults, output, err);
+    if (!faults.empty()) {
+        Refuse(faults, output, err);
+        return std::nullopt;
+    }
+    return manifest;
+}
 
+// Writes bytes to output whole; on failure removes what was written and says so.
+int WriteOutput(const fs::path& output, const std::string& bytes, std::ostream& err)
+{
     std::ofstream out(output, std::ios::binary | std::ios::trunc);
-    out << PayloadResourceScript(text, dir);
+    out << bytes;
     out.close();
     if (!out)
         return Refuse({"payload_rc: cannot write " + output.string()}, output, err);
     return 0;
+}
+
+}  // namespace
+
+int CheckPayloadAndWriteScript(const fs::path& payloadDir, const fs::path& output, std::ostream& err)
+{
+    std::string dir;
+    const std::optional<std::string> manifest = CheckedManifest(payloadDir, dir, output, err);
+    if (!manifest)
+        return 1;
+    return WriteOutput(output, PayloadResourceScript(*manifest, dir), err);
+}
+
+int CheckPayloadAndWriteObject(const fs::path& payloadDir, CoffMachine machine, const fs::path& output,
+                               std::ostream& err)
+{
+    std::string dir;
+    const std::optional<std::string> manifest = CheckedManifest(payloadDir, dir, output, err);
+    if (!manifest)
+        return 1;
+    std::vector<RcdataItem> items;
+    for (const std::string& line : SplitManifestLines(*manifest)) {
+        const ManifestEntry entry = ParseManifestLine(line);
+        const fs::path file = payloadDir / entry.Subfolder / entry.FileName;
+        std::optional<std::string> bytes = ReadWholeFile(file);
+        if (!bytes)
+            return Refuse({"payload_rc: cannot read " + file.string()}, output, err);
+        items.push_back({entry.ItemName, std::move(*bytes)});
+    }
+    try {
+        return WriteOutput(output, RcdataObject(machine, kJapaneseLanguage, std::move(items)), err);
+    } catch (const std::invalid_argument& refused) {
+        return Refuse({std::string("payload_rc: ") + refused.what()}, output, err);
+    }
 }

@@ -1,0 +1,209 @@
+// Writing the guide's resource object: the layout of a COFF ".rsrc" section per Microsoft's PE format ("The .rsrc
+// Section"), in the order GNU windres writes it, so that the linker sees what it has always seen.
+#include "tools/guide/resource_object.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace {
+
+constexpr std::uint32_t kRcdataType = 10;
+constexpr std::uint32_t kSubdirectoryBit = 0x80000000;  // an entry's offset leads to a directory or a name
+constexpr std::size_t kDirectorySize = 16;
+constexpr std::size_t kDirectoryEntrySize = 8;
+constexpr std::size_t kDataEntrySize = 16;
+constexpr std::size_t kFileHeaderSize = 20;
+constexpr std::size_t kSectionHeaderSize = 40;
+// Initialised data, readable and writable, 4-byte aligned: what windres gives its ".rsrc".
+constexpr std::uint32_t kSectionCharacteristics = 0xC0300040;
+constexpr std::uint16_t kStaticSymbol = 3;
+
+struct MachineFacts {
+    std::uint16_t machine;
+    std::uint16_t characteristics;  // of the file header, as windres sets them
+    std::uint16_t imageRelative;    // the relocation that makes a data entry's offset an RVA
+};
+
+MachineFacts FactsOf(CoffMachine machine)
+{
+    if (machine == CoffMachine::I386)
+        return {0x014C, 0x0104, 7};  // IMAGE_REL_I386_DIR32NB; 32-bit machine, no line numbers
+    return {0x8664, 0x0004, 3};      // IMAGE_REL_AMD64_ADDR32NB; no line numbers
+}
+
+std::size_t PaddedTo8(std::size_t size)
+{
+    return (size + 7) & ~std::size_t{7};
+}
+
+// Little-endian appends to the object being written.
+class Writer {
+public:
+    explicit Writer(std::string& out) : out_(out) {}
+    void U16(std::uint32_t value)
+    {
+        out_.push_back(static_cast<char>(value & 0xFF));
+        out_.push_back(static_cast<char>((value >> 8) & 0xFF));
+    }
+    void U32(std::uint32_t value)
+    {
+        U16(value & 0xFFFF);
+        U16(value >> 16);
+    }
+    void Bytes(const std::string& bytes) { out_ += bytes; }
+    void ZerosTo(std::size_t size) { out_.resize(size, '\0'); }
+    void Name8(const char* name)
+    {
+        std::string field(name);
+        field.resize(8, '\0');
+        out_ += field;
+    }
+    void Directory(std::uint16_t named, std::uint16_t ids)
+    {
+        U32(0);  // characteristics
+        U32(0);  // time stamp: none, so that a build gives the same bytes
+        U32(0);  // major and minor version
+        U16(named);
+        U16(ids);
+    }
+
+private:
+    std::string& out_;
+};
+
+void CheckNames(const std::vector<RcdataItem>& items)
+{
+    if (items.size() > 0xFFFF)
+        throw std::invalid_argument("a resource object holds at most 65,535 items, not " +
+                                    std::to_string(items.size()));
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const std::string& name = items[i].name;
+        if (name.empty())
+            throw std::invalid_argument("a resource item has an empty name");
+        // The loader upper-cases the name it looks for: a lower-case name would never be found.
+        for (const char c : name) {
+            if (c <= ' ' || c > '~' || (c >= 'a' && c <= 'z'))
+                throw std::invalid_argument("resource item \"" + name +
+                                            "\": a name is upper-case printable ASCII without spaces");
+        }
+        if (i > 0 && items[i - 1].name == name)
+            throw std::invalid_argument("resource item \"" + name + "\" appears twice");
+    }
+}
+
+}  // namespace
+
+bool CoffMachineNamed(const std::string& name, CoffMachine& machine)
+{
+    if (name == "pe-i386")
+        machine = CoffMachine::I386;
+    else if (name == "pe-x86-64")
+        machine = CoffMachine::X86_64;
+    else
+        return false;
+    return true;
+}
+
+std::string RcdataObject(CoffMachine machine, std::uint16_t language, std::vector<RcdataItem> items)
+{
+    // ASCII names: their UTF-16 order is their byte order.
+    std::sort(items.begin(), items.end(), [](const RcdataItem& a, const RcdataItem& b) { return a.name < b.name; });
+    CheckNames(items);
+    const std::size_t count = items.size();
+
+    // The section, breadth first as windres lays it out: the root, the RCDATA directory, one language directory
+    // per name, the names, the data entries (from an 8-byte boundary), then each item's bytes padded to 8.
+    const std::size_t typeDirectory = kDirectorySize + kDirectoryEntrySize;
+    const std::size_t firstLanguageDirectory = typeDirectory + kDirectorySize + count * kDirectoryEntrySize;
+    const std::size_t languageDirectorySize = kDirectorySize + kDirectoryEntrySize;
+    const std::size_t firstName = firstLanguageDirectory + count * languageDirectorySize;
+    std::size_t namesEnd = firstName;
+    for (const RcdataItem& item : items)
+        namesEnd += 2 + 2 * item.name.size();
+    const std::size_t firstDataEntry = PaddedTo8(namesEnd);
+    const std::size_t firstData = firstDataEntry + count * kDataEntrySize;
+    std::size_t sectionSize = firstData;
+    for (const RcdataItem& item : items)
+        sectionSize += PaddedTo8(item.bytes.size());
+    if (sectionSize > 0x7FFFFFFF)
+        throw std::invalid_argument("the resources come to " + std::to_string(sectionSize) +
+                                    " bytes, more than a program can hold");
+
+    const MachineFacts facts = FactsOf(machine);
+    const std::size_t rawData = kFileHeaderSize + kSectionHeaderSize;
+    const std::size_t relocations = rawData + sectionSize;
+    const std::size_t symbols = relocations + count * 10;
+    std::string object;
+    object.reserve(symbols + 18 + 4);
+    Writer out(object);
+
+    out.U16(facts.machine);
+    out.U16(1);  // sections
+    out.U32(0);  // time stamp
+    out.U32(static_cast<std::uint32_t>(symbols));
+    out.U32(1);  // symbols
+    out.U16(0);  // optional header size
+    out.U16(facts.characteristics);
+
+    out.Name8(".rsrc");
+    out.U32(0);  // virtual size
+    out.U32(0);  // virtual address
+    out.U32(static_cast<std::uint32_t>(sectionSize));
+    out.U32(static_cast<std::uint32_t>(rawData));
+    out.U32(static_cast<std::uint32_t>(relocations));
+    out.U32(0);  // line numbers
+    out.U16(static_cast<std::uint32_t>(count));
+    out.U16(0);
+    out.U32(kSectionCharacteristics);
+
+    // Offsets below are from the start of the section.
+    const auto at = [&](std::size_t offset) { return static_cast<std::uint32_t>(offset); };
+    out.Directory(0, 1);
+    out.U32(kRcdataType);
+    out.U32(kSubdirectoryBit | at(typeDirectory));
+
+    out.Directory(static_cast<std::uint16_t>(count), 0);
+    std::size_t name = firstName;
+    for (std::size_t i = 0; i < count; ++i) {
+        out.U32(kSubdirectoryBit | at(name));
+        out.U32(kSubdirectoryBit | at(firstLanguageDirectory + i * languageDirectorySize));
+        name += 2 + 2 * items[i].name.size();
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        out.Directory(0, 1);
+        out.U32(language);
+        out.U32(at(firstDataEntry + i * kDataEntrySize));
+    }
+    for (const RcdataItem& item : items) {
+        out.U16(static_cast<std::uint32_t>(item.name.size()));
+        for (const char c : item.name)
+            out.U16(static_cast<unsigned char>(c));
+    }
+    out.ZerosTo(rawData + firstDataEntry);
+    std::size_t data = firstData;
+    for (const RcdataItem& item : items) {
+        out.U32(at(data));  // made an RVA by the relocation below
+        out.U32(static_cast<std::uint32_t>(item.bytes.size()));
+        out.U32(0);  // code page
+        out.U32(0);
+        data += PaddedTo8(item.bytes.size());
+    }
+    for (const RcdataItem& item : items) {
+        out.Bytes(item.bytes);
+        out.ZerosTo(PaddedTo8(object.size() - rawData) + rawData);
+    }
+
+    for (std::size_t i = 0; i < count; ++i) {
+        out.U32(at(firstDataEntry + i * kDataEntrySize));
+        out.U32(0);  // the section's symbol
+        out.U16(facts.imageRelative);
+    }
+    out.Name8(".rsrc");
+    out.U32(0);  // value
+    out.U16(1);  // section number
+    out.U16(0);  // type
+    object.push_back(static_cast<char>(kStaticSymbol));
+    object.push_back('\0');  // auxiliary symbols
+    out.U32(4);              // an empty string table: its own size
+    return object;
+}
