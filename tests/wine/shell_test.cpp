@@ -13,8 +13,8 @@
 #include "app/main_window_ids.h"
 #include "platform/win/file_system_win.h"
 #include "tests/harness/shell_open_log.h"
+#include "tests/harness/test_folder.h"
 #include "tests/wine/program_in_this_process.h"
-#include "tests/wine/test_folder.h"
 
 namespace {
 
