@@ -26,6 +26,7 @@
 #include "platform/win/text.h"
 #include "state/process_state.h"
 #include "tests/harness/wine_version.h"
+#include "tests/wine/apartment_probe.h"
 #include "tests/wine/box_watcher.h"
 #include "tests/wine/forms_over_fakes.h"
 #include "tests/wine/program_in_this_process.h"
@@ -236,15 +237,6 @@ HRESULT RecordedService(IAccPropServices** service)
     recorded->AddRef();
     *service = recorded;
     return S_OK;
-}
-
-// Whether this thread is outside any COM apartment: entering one then answers S_OK rather than S_FALSE.
-bool OutsideAnyApartment()
-{
-    const HRESULT entered = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    if (SUCCEEDED(entered))
-        CoUninitialize();
-    return entered == S_OK;
 }
 
 class Annotations : public ScreenReader {
