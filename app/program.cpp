@@ -18,7 +18,9 @@
 // in comes from its folder; its question for SetDefaultDllDirectories is the program's first, which fills the table of
 // run-time functions (a test build for an older Windows gave its own before). The title comes next, so that even an
 // error before the main window exists is reported in a box captioned with it. The shell, made on this thread, enters
-// this thread's COM apartment at its first request and leaves it when it goes, after the message loop has ended.
+// this thread's COM apartment at its first request and leaves it when it goes, after the message loop has ended; so
+// does the apartment the windows' screen-reader annotations enter, which is made before the windows and goes after
+// them.
 int RunProgram(const std::function<void(HWND)>& shown)
 {
     {
@@ -27,6 +29,7 @@ int RunProgram(const std::function<void(HWND)>& shown)
     }
     Application.SetTitle("Vorlakin Tavelor");
     return Application.Execute([&] {
+        const UiThreadApartment apartment;
         WinEnvironment environment;
         WinRegistry registry;
         WinFileSystem files;

@@ -6,12 +6,15 @@
 
 #include "platform/win/accessible_name.h"
 
+#include <cstdio>
+#include <exception>
 #include <memory>
+#include <new>
+#include <string>
+#include <string_view>
 #include <utility>
 
-#include "platform/app_error.h"
 #include "platform/win/application.h"
-#include "platform/win/com_apartment.h"
 #include "platform/win/system_function.h"
 #include "platform/win/text.h"
 
@@ -30,8 +33,34 @@ struct Release {
     void operator()(IUnknown* object) const { object->Release(); }
 };
 
-// What a named control holds beyond its window: the name, and once asked for, the apartment and the service that
-// annotated it. Lives as long as the control's window and dies with it, on the window's thread.
+// Notes for a developer why a control has no annotation (a debugger shows it; Wine prints it with
+// WINEDEBUG=warn+debugstr). The annotation is optional and asked for by a screen reader from another process, in the
+// middle of whatever the user is doing: its failure is not the user's business, so nothing is shown, and the window
+// text stays the name.
+void NoteNoAnnotation(std::string_view why) noexcept
+{
+    try {
+        OutputDebugStringW(Widen("A control is named by its window text only: " + std::string(why) + "\n").c_str());
+    } catch (const std::bad_alloc&) {
+        OutputDebugStringW(L"A control is named by its window text only\n");  // no memory for the reason
+    }
+}
+
+void NoteNoAnnotation(std::string_view why, HRESULT result) noexcept
+{
+    char code[16];
+    std::snprintf(code, sizeof code, " (0x%08lX)", static_cast<unsigned long>(result));
+    try {
+        NoteNoAnnotation(std::string(why) + code);
+    } catch (const std::bad_alloc&) {
+        NoteNoAnnotation(why);
+    }
+}
+
+// What a named control holds beyond its window: the name, and once asked for, the service that annotated it. Lives as
+// long as the control's window and dies with it, on the window's thread. The apartment the service lives in is the
+// user-interface thread's (UiThreadApartment), which outlives the window: a control holds no apartment of its own, so
+// that none is left (and no message loop run) in the middle of DestroyWindow.
 class ScreenReaderName {
 public:
     explicit ScreenReaderName(std::wstring name) : name_(std::move(name)) {}
@@ -44,21 +73,28 @@ public:
         if (asked_)
             return;
         asked_ = true;
-        apartment_.Enter();
+        Application.EnterApartment();
         IAccPropServices* service = nullptr;
         const AnnotationServiceSource source = serviceSource != nullptr ? serviceSource : &SystemAnnotationService;
-        if (FAILED(source(&service)) || service == nullptr)
+        const HRESULT made = source(&service);
+        if (FAILED(made) || service == nullptr) {
+            if (service != nullptr)
+                service->Release();
+            NoteNoAnnotation("no annotation service", made);
             return;
+        }
         service_.reset(service);
-        if (FAILED(service_->SetHwndPropStr(control, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF, PROPID_ACC_NAME,
-                                            name_.c_str()))) {
+        const HRESULT named = service_->SetHwndPropStr(control, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF,
+                                                       PROPID_ACC_NAME, name_.c_str());
+        if (FAILED(named)) {
             service_.reset();
+            NoteNoAnnotation("the annotation service refused the name", named);
             return;
         }
         annotated_ = control;
     }
 
-    // As the control's window goes: the annotation with it, then the service, then the apartment.
+    // As the control's window goes: the annotation with it, then the service.
     ~ScreenReaderName()
     {
         if (annotated_ == nullptr)
@@ -70,8 +106,6 @@ public:
 private:
     std::wstring name_;
     bool asked_ = false;
-    // Declared before the service, so that the apartment is left after the service is released.
-    ComApartment apartment_;
     std::unique_ptr<IAccPropServices, Release> service_;
     HWND annotated_ = nullptr;
 };
@@ -100,13 +134,14 @@ LRESULT CALLBACK NamedControlProc(HWND control, UINT message, WPARAM wParam, LPA
     auto* name = reinterpret_cast<ScreenReaderName*>(data);
     switch (message) {
     case WM_GETOBJECT:
-        // Whatever object is asked for: UI Automation asks for its own first and then reads the MSAA proxy.
+        // Whatever object is asked for: UI Automation asks for its own first and then reads the MSAA proxy. Not the
+        // program's error report: see NoteNoAnnotation.
         try {
             name->Annotate(control);
         } catch (const std::exception& error) {
-            Application.HandleException(error);
+            NoteNoAnnotation(error.what());
         } catch (...) {
-            Application.HandleException(UnknownError());
+            NoteNoAnnotation("an error of no known kind");
         }
         break;
     case WM_NCDESTROY:

@@ -14,8 +14,10 @@
 // Gives the control, made with `name` as its window text, that name for screen readers as well: the annotation is
 // made the first time anything asks the control for an accessible object (WM_GETOBJECT), so that a start with no
 // screen reader running pays nothing for COM, and it is cleared when the control is destroyed. Where no annotation
-// can be made (a Windows without the service) the window text names the control. Throws when the control cannot be
-// watched.
+// can be made (a Windows without the service, or any failure on the way) the window text names the control, and the
+// user is shown nothing. The service lives in the user-interface thread's COM apartment, which the program's
+// UiThreadApartment holds (application.h) and which must outlive the control; where none is held the system's
+// service is had only if the thread is in an apartment of its own. Throws when the control cannot be watched.
 void NameForScreenReaders(HWND control, const std::string& name);
 
 // Where the annotation service comes from: the system's (CoCreateInstance) unless a test gives another; null again

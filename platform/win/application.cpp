@@ -3,6 +3,8 @@
 
 #include <commctrl.h>
 
+#include <utility>
+
 #include "platform/win/system_function.h"
 #include "platform/win/text.h"
 
@@ -125,6 +127,19 @@ int TApplication::ShowMessageBox(const std::string& text, UINT flags, const std:
 void TApplication::HandleException(const std::exception& error)
 {
     ShowMessageBox(error.what(), MB_OK | MB_ICONERROR);
+}
+
+void TApplication::EnterApartment()
+{
+    if (apartment_ != nullptr)
+        apartment_->Enter();
+}
+
+UiThreadApartment::UiThreadApartment() : outer_(std::exchange(Application.apartment_, &apartment_)) {}
+
+UiThreadApartment::~UiThreadApartment()
+{
+    Application.apartment_ = outer_;
 }
 
 TaskWindowsDisabled::TaskWindowsDisabled(HWND owner)

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/app_error.h"
+#include "platform/win/com_apartment.h"
 
 class TApplication {
 public:
@@ -45,12 +46,39 @@ public:
     // The window a modal box of the program belongs to: the active window, else the visible main window, else none.
     HWND ModalOwner() const;
 
+    // Puts this thread, at the first call, into the COM apartment of the user-interface thread that the loop's owner
+    // holds (UiThreadApartment); does nothing where none is held, or on another thread, and COM then refuses what
+    // needed it (CO_E_NOTINITIALIZED) unless the thread is in an apartment of its own.
+    void EnterApartment();
+
 private:
+    friend class UiThreadApartment;
+
     std::string title_;
     HWND mainWindow_ = nullptr;
+    ComApartment* apartment_ = nullptr;
 };
 
 extern TApplication Application;
+
+// The user-interface thread's COM apartment, for what the windows ask of COM while they live (a screen reader's
+// annotation of a control): made on that thread by what runs its message loop, before the first window, and
+// destroyed after the loop has ended and the windows have gone. Windows asks for the last CoUninitialize after the
+// main message loop, and documents that it may run a modal loop of its own: left as a control's window is destroyed,
+// it would run in the middle of DestroyWindow. Entered only when first needed (Application.EnterApartment), so that
+// a start pays nothing for ole32; left, if entered, as the object goes. One at a time: a second one made while the
+// first lives stands in for it until it goes.
+class UiThreadApartment {
+public:
+    UiThreadApartment();
+    ~UiThreadApartment();
+    UiThreadApartment(const UiThreadApartment&) = delete;
+    UiThreadApartment& operator=(const UiThreadApartment&) = delete;
+
+private:
+    ComApartment apartment_;
+    ComApartment* outer_;
+};
 
 // While it lives, every other enabled top-level window of this thread is disabled, so that a modal box is modal
 // to the whole program and not only to its owner (which the box disables and re-enables itself).

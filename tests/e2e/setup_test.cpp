@@ -110,7 +110,7 @@ protected:
     {
         Click(Button(kSetupButton));
 
-        // Read at once: a whole run takes about a second.
+        // Read at once: a whole run of the tests' own guide takes about a second.
         const HWND progress = AwaitProgressWindow();
         EXPECT_EQ(TextOf(progress), "セットアップ中");
         EXPECT_EQ(TextOf(GetDlgItem(progress, IDCANCEL)), "キャンセル");
@@ -236,6 +236,22 @@ TEST_F(SetupRun, ToTheEndIntoAFolderNamedOutsideTheAnsiCodePage)
     Start();
     Shot(MainWindow(), "main-window");
     SetUpToTheEndCheckingEachStep();
+    ExitWithButton();
+}
+
+// A whole setup of whatever guide the program carries, checked by nothing that depends on the guide's size: the
+// shipped program's case. A small guide's run may be over before its progress window can be read; the cases of the
+// tests' own guide read it (ToTheEnd...).
+TEST_F(SetupRun, TheWholeGuideIntoAFolderNamedOutsideTheAnsiCodePage)
+{
+    UseAppData("Ωμέγα😀 ローミング");
+    Start();
+    CompleteSetup(IDYES);
+    EXPECT_EQ(ShellOpens(1), std::vector<std::string>{ContentDir() + "\\index.htm"});
+    EXPECT_TRUE(IsEnabled(kLaunchButton));
+    EXPECT_EQ(ReadSetting("SetCompleteRegular"), "1");
+    Shot(MainWindow(), "main-window-after");
+    ExpectCompleteInstall();
     ExitWithButton();
 }
 

@@ -12,5 +12,7 @@ std::string ShellOpenLogPath();
 void ClearShellOpenLog();
 
 // The recorded paths, oldest first. The recorder runs as its own process after the shell call has returned, so
-// this waits until at least `count` lines are there or `timeout` has passed, and returns what it found.
+// this waits until at least `count` lines are there, and returns what it found once there are, or once `timeout` has
+// passed with no recorder running: a request the shell has made is waited for however long its recorder takes (a
+// loaded machine may take longer than any fixed time), and `timeout` is only for a request not made yet.
 std::vector<std::string> WaitForShellOpens(std::size_t count, std::chrono::milliseconds timeout);

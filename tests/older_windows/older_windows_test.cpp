@@ -17,11 +17,11 @@
 #include "platform/win/system_folder.h"
 #include "platform/win/system_function.h"
 #include "platform/win/text.h"
+#include "tests/harness/hidden_popup.h"
+#include "tests/harness/stand_in_functions.h"
+#include "tests/harness/test_folder.h"
 #include "tests/harness/wine_path.h"
 #include "tests/older_windows/older_windows.h"
-#include "tests/wine/hidden_popup.h"
-#include "tests/wine/stand_in_functions.h"
-#include "tests/wine/test_folder.h"
 
 namespace {
 

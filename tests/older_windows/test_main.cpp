@@ -6,8 +6,8 @@
 #include <optional>
 #include <string_view>
 
+#include "tests/harness/dpi_of_this_run.h"
 #include "tests/older_windows/older_windows.h"
-#include "tests/wine/dpi_of_this_run.h"
 
 int main(int argc, char** argv)
 {

@@ -18,10 +18,10 @@
 #include "platform/win/dpi.h"
 #include "platform/win/run_time_functions.h"
 #include "state/process_state.h"
+#include "tests/harness/dpi_of_this_run.h"
 #include "tests/harness/window_probe.h"
 #include "tests/harness/wine_version.h"
 #include "tests/wine/box_watcher.h"
-#include "tests/wine/dpi_of_this_run.h"
 #include "tests/wine/program_in_this_process.h"
 
 // Sizes compared and printed by the checks; found by argument-dependent lookup, so in SIZE's own (global) namespace.

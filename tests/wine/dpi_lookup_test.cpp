@@ -8,9 +8,9 @@
 
 #include "platform/win/dpi.h"
 #include "platform/win/run_time_functions.h"
-#include "tests/wine/dpi_of_this_run.h"
-#include "tests/wine/hidden_popup.h"
-#include "tests/wine/stand_in_functions.h"
+#include "tests/harness/dpi_of_this_run.h"
+#include "tests/harness/hidden_popup.h"
+#include "tests/harness/stand_in_functions.h"
 
 namespace {
 

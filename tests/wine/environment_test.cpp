@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/harness/test_folder.h"
 #include "tests/wine/environment_variable.h"
-#include "tests/wine/test_folder.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <random>
 
 #include "platform/app_error.h"
-#include "tests/wine/test_folder.h"
+#include "tests/harness/test_folder.h"
 
 namespace {
 

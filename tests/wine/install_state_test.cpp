@@ -13,8 +13,8 @@
 #include "platform/win/registry_win.h"
 #include "platform/win/shell_win.h"
 #include "tests/harness/settings_probe.h"
+#include "tests/harness/test_folder.h"
 #include "tests/wine/environment_variable.h"
-#include "tests/wine/test_folder.h"
 
 namespace {
 

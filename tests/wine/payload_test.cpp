@@ -11,8 +11,8 @@
 
 #include "installer/manifest.h"
 #include "platform/app_error.h"
+#include "tests/harness/test_folder.h"
 #include "tests/harness/whole_file.h"
-#include "tests/wine/test_folder.h"
 
 // Both are Linux paths given by the build; the program is the 64-bit Tavelor2.exe.
 #ifndef PROGRAM_EXE

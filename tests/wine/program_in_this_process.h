@@ -10,8 +10,8 @@
 #include "app/program.h"
 #include "platform/scope_exit.h"
 #include "tests/harness/settings_probe.h"
+#include "tests/harness/test_folder.h"
 #include "tests/wine/environment_variable.h"
-#include "tests/wine/test_folder.h"
 
 // Runs the program on this thread; `shown` gets the main window once it is first shown, and ends the program as a
 // user would, by closing that window (PostMessageW WM_CLOSE). Returns the program's exit code.

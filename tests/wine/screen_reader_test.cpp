@@ -9,38 +9,29 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/Unit1.h"
+#include "app/main_window_ids.h"
 #include "installer/Unit3.h"
 #include "platform/fake/fake_platform.h"
 #include "platform/win/accessible_name.h"
+#include "platform/app_error.h"
 #include "platform/win/application.h"
+#include "platform/win/com_apartment.h"
 #include "platform/win/dialogs.h"
 #include "platform/win/text.h"
 #include "state/process_state.h"
 #include "tests/harness/wine_version.h"
+#include "tests/wine/apartment_probe.h"
 #include "tests/wine/box_watcher.h"
 #include "tests/wine/forms_over_fakes.h"
+#include "tests/wine/program_in_this_process.h"
 
 namespace {
-
-// COM on the asking thread for as long as the question takes.
-class Apartment {
-public:
-    Apartment() : entered_(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {}
-    ~Apartment()
-    {
-        if (entered_)
-            CoUninitialize();
-    }
-    Apartment(const Apartment&) = delete;
-    Apartment& operator=(const Apartment&) = delete;
-
-private:
-    bool entered_;
-};
 
 struct Heard {
     HRESULT found = E_FAIL;
@@ -60,7 +51,9 @@ std::string TakeString(BSTR text)
 // What a screen reader hears of the control itself (its client object).
 Heard HeardOf(HWND control)
 {
-    const Apartment apartment;
+    // COM on the asking thread for as long as the question takes.
+    ComApartment apartment;
+    apartment.Enter();
     Heard heard;
     IAccessible* accessible = nullptr;
     heard.found = AccessibleObjectFromWindow(control, static_cast<DWORD>(OBJID_CLIENT), IID_IAccessible,
@@ -114,7 +107,14 @@ void ExpectHeard(const std::vector<Expected>& controls)
     }
 }
 
-using ScreenReader = FormsOverFakes;
+// The windows with the user-interface thread's COM apartment held as the program's message loop holds it.
+class ScreenReader : public FormsOverFakes {
+protected:
+    // The windows released by the test are destroyed before the apartment goes, as in the program.
+    ~ScreenReader() override { Application.ProcessMessages(); }
+
+    std::optional<UiThreadApartment> loopsOwner{std::in_place};
+};
 
 TEST_F(ScreenReader, HearsEveryControlOfTheMainWindowByItsTextAndThePictureByTheProductsName)
 {
@@ -239,15 +239,6 @@ HRESULT RecordedService(IAccPropServices** service)
     return S_OK;
 }
 
-// Whether this thread is outside any COM apartment: entering one then answers S_OK rather than S_FALSE.
-bool OutsideAnyApartment()
-{
-    const HRESULT entered = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    if (SUCCEEDED(entered))
-        CoUninitialize();
-    return entered == S_OK;
-}
-
 class Annotations : public ScreenReader {
 protected:
     Annotations()
@@ -292,7 +283,28 @@ TEST_F(Annotations, NameThePictureWhenFirstAskedAndClearItWithTheControl)
     EXPECT_EQ(service.cleared[0].object, static_cast<DWORD>(OBJID_CLIENT));
     EXPECT_EQ(service.cleared[0].child, static_cast<DWORD>(CHILDID_SELF));
     EXPECT_EQ(service.references, 0);
+    loopsOwner.reset();
     EXPECT_TRUE(OutsideAnyApartment()) << "COM was entered for the annotation and not left";
+}
+
+// The apartment the annotation entered is the user-interface thread's: it stays entered as the control's window is
+// destroyed (leaving the last one may run a message loop, which must not happen inside DestroyWindow), and is left
+// when the message loop's owner goes. The service is let go of with the control, before that.
+TEST_F(Annotations, TheApartmentOfTheAnnotationIsLeftWithTheLoopsOwnerNotWithTheControl)
+{
+    ASSERT_TRUE(OutsideAnyApartment()) << "a test before this one left COM entered on this thread";
+    {
+        TForm3 form(nullptr);
+        SendMessageW(form.ProgressBar1.Handle(), WM_GETOBJECT, 0, static_cast<LPARAM>(OBJID_CLIENT));
+        ASSERT_EQ(service.named.size(), 1u);
+        EXPECT_FALSE(OutsideAnyApartment()) << "the annotation entered no apartment";
+    }
+    Application.ProcessMessages();
+    ASSERT_EQ(service.cleared.size(), 1u) << "the control's window was not destroyed";
+    EXPECT_EQ(service.references, 0) << "the service outlived the control";
+    EXPECT_FALSE(OutsideAnyApartment()) << "the apartment was left as the control's window was destroyed";
+    loopsOwner.reset();
+    EXPECT_TRUE(OutsideAnyApartment()) << "the loop's owner went and left the apartment entered";
 }
 
 // UI Automation asks for its own object first (UiaRootObjectId), before it reads the MSAA proxy: that question names
@@ -329,5 +341,104 @@ TEST_F(Annotations, AServiceThatCannotAnnotateIsLetGoOfAndTheWindowTextStaysTheN
     Application.ProcessMessages();
     EXPECT_TRUE(service.cleared.empty());
 }
+
+// The program as its entry runs it holds the apartment: a screen reader's question to the title picture enters it,
+// the picture's window goes without leaving it, and the program leaves it before it ends. On a thread of its own,
+// which starts in none.
+TEST_F(Annotations, TheProgramHoldsTheApartmentOfItsAnnotationsUntilItsLoopHasEnded)
+{
+    bool enteredWithThePicture = false;
+    bool enteredAfterThePicture = false;
+    bool outsideAfterTheProgram = false;
+    int exitCode = -1;
+    std::thread([&] {
+        exitCode = RunTheProgramHere([&](HWND main) {
+            const HWND picture = GetDlgItem(main, MainWindowIds::kImage1);
+            SendMessageW(picture, WM_GETOBJECT, 0, static_cast<LPARAM>(OBJID_CLIENT));
+            enteredWithThePicture = !OutsideAnyApartment();
+            DestroyWindow(picture);
+            enteredAfterThePicture = !OutsideAnyApartment();
+            PostMessageW(main, WM_CLOSE, 0, 0);
+        });
+        outsideAfterTheProgram = OutsideAnyApartment();
+    }).join();
+    EXPECT_EQ(exitCode, 0);
+    ASSERT_EQ(service.named.size(), 1u);
+    EXPECT_EQ(Narrow(service.named[0].name), "Vorlakin Tavelor");
+    EXPECT_TRUE(enteredWithThePicture) << "the annotation entered no apartment";
+    EXPECT_EQ(service.cleared.size(), 1u);
+    EXPECT_TRUE(enteredAfterThePicture) << "the apartment was left as the picture's window was destroyed";
+    EXPECT_EQ(service.references, 0);
+    EXPECT_TRUE(outsideAfterTheProgram) << "the program ended without leaving the apartment";
+}
+
+// Where the annotation service cannot be had. A screen reader asks from another process, in the middle of whatever
+// the user is doing: the annotation is optional, so a failure shows nothing, the window text stays the name, and
+// the service is not asked again.
+struct FailingSource {
+    const char* name;
+    AnnotationServiceSource source;
+};
+
+void PrintTo(const FailingSource& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+int sourceCalls = 0;
+
+const FailingSource kFailingSources[] = {
+    {"ThrowsTheProgramsError",
+     [](IAccPropServices**) -> HRESULT {
+         ++sourceCalls;
+         throw SystemFunctionError("ole32.dll", "CoCreateInstance");
+     }},
+    {"ThrowsSomethingElse",
+     [](IAccPropServices**) -> HRESULT {
+         ++sourceCalls;
+         throw 42;
+     }},
+    {"FailsToCreateIt",
+     [](IAccPropServices** service) {
+         ++sourceCalls;
+         *service = nullptr;
+         return REGDB_E_CLASSNOTREG;
+     }},
+    {"AnswersNoService",
+     [](IAccPropServices** service) {
+         ++sourceCalls;
+         *service = nullptr;
+         return S_OK;
+     }},
+};
+
+class AnnotationFailure : public ScreenReader, public testing::WithParamInterface<FailingSource> {
+protected:
+    AnnotationFailure()
+    {
+        sourceCalls = 0;
+        UseAnnotationServices(GetParam().source);
+    }
+    ~AnnotationFailure() override { UseAnnotationServices(nullptr); }
+};
+
+TEST_P(AnnotationFailure, ShowsNothingAndLeavesTheWindowTextAsTheName)
+{
+    TForm1 form(system.os);
+    const HWND picture = form.Image1.Handle();
+    BoxWatcher watcher({ClickOn(IDOK)});
+    for (const LPARAM object : {static_cast<LPARAM>(OBJID_CLIENT), kUiaRootObjectId})
+        SendMessageW(picture, WM_GETOBJECT, 0, object);
+    for (const BoxView& box : watcher.Seen())
+        ADD_FAILURE() << "a box was shown: \"" << box.text << "\"";
+    EXPECT_EQ(sourceCalls, 1) << "asked for the service again after it failed";
+    wchar_t text[64] = {};
+    GetWindowTextW(picture, text, 64);
+    EXPECT_EQ(Narrow(text), "Vorlakin Tavelor");
+    EXPECT_EQ(HeardOf(picture).name, "Vorlakin Tavelor");
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, AnnotationFailure, testing::ValuesIn(kFailingSources),
+                         [](const auto& info) { return info.param.name; });
 
 }  // namespace

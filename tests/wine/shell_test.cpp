@@ -13,8 +13,9 @@
 #include "app/main_window_ids.h"
 #include "platform/win/file_system_win.h"
 #include "tests/harness/shell_open_log.h"
+#include "tests/harness/test_folder.h"
+#include "tests/wine/apartment_probe.h"
 #include "tests/wine/program_in_this_process.h"
-#include "tests/wine/test_folder.h"
 
 namespace {
 
@@ -87,35 +88,6 @@ TEST_F(ShellOwnerTest, OwnerIsAskedForEveryRequest)
     shell.OpenDocument(page);
     EXPECT_EQ(asked, 2);
     EXPECT_EQ(WaitForShellOpens(2, 10s), (std::vector<std::string>{page, page}));
-}
-
-// Functions of ole32, which the program binds at its first shell request: the test binds them itself rather than
-// importing them, so that the program finds ole32 as it would.
-template <typename Function>
-Function* Ole32(const char* name)
-{
-    static const HMODULE ole32 = LoadLibraryW(L"ole32.dll");
-    return reinterpret_cast<Function*>(reinterpret_cast<void*>(GetProcAddress(ole32, name)));
-}
-
-// What the calling thread's COM apartment is, as CoInitializeEx answers for a single-threaded one: S_OK where the
-// thread is in none, S_FALSE where it is in one already; balanced at once. And whether CoGetApartmentType calls it a
-// single-threaded one.
-struct Apartment {
-    HRESULT entering;
-    bool singleThreaded;
-};
-Apartment ThisThreadsApartment()
-{
-    APTTYPE type{};
-    APTTYPEQUALIFIER qualifier{};
-    const bool singleThreaded = Ole32<decltype(CoGetApartmentType)>("CoGetApartmentType")(&type, &qualifier) == S_OK &&
-                                (type == APTTYPE_STA || type == APTTYPE_MAINSTA);
-    const HRESULT entering =
-        Ole32<decltype(CoInitializeEx)>("CoInitializeEx")(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
-    if (SUCCEEDED(entering))
-        Ole32<decltype(CoUninitialize)>("CoUninitialize")();
-    return {entering, singleThreaded};
 }
 
 // The calling thread's apartment before a shell request from it, while its shell lives (after whileTheShellLives, if

@@ -14,6 +14,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/win/gdi_objects.h"
@@ -190,6 +191,31 @@ TEST(ShellOpenRecorderLog, KeepsRequestsInTheOrderTheyCame)
     ASSERT_GT(ShellOpen(second), 32);
 
     EXPECT_EQ(WaitForShellOpens(2, 10s), (std::vector<std::string>{first, second}));
+}
+
+// A wait follows the recorder rather than the clock: while a recorder runs, its line is still to come, however long a
+// loaded machine takes to run it. Here one is started and held before its first instruction until well after the
+// wait's own time has passed.
+TEST(ShellOpenRecorderLog, AWaitLastsWhileARecorderRuns)
+{
+    ClearShellOpenLog();
+    const std::string page = ScratchFolder("held") + "held.htm";
+    std::wstring command = Widen("\"" + BenchFolder() + "shell-open-recorder.exe\" \"" + page + "\"");
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION started{};
+    ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr, nullptr,
+                               &startup, &started));
+    const UniqueKernelHandle process(started.hProcess);
+    const UniqueKernelHandle thread(started.hThread);
+    std::thread release([&] {
+        std::this_thread::sleep_for(1s);
+        ResumeThread(thread.get());
+    });
+    const std::vector<std::string> recorded = WaitForShellOpens(1, 100ms);
+    release.join();
+    EXPECT_EQ(recorded, std::vector<std::string>{page});
+    EXPECT_EQ(WaitForSingleObject(process.get(), 0), WAIT_OBJECT_0) << "the wait ended before the recorder did";
 }
 
 TEST(ShellOpenRecorderLog, AMissingPageReachesNoProgram)
