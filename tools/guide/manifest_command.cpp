@@ -9,6 +9,7 @@
 #include "tools/guide/guide_folder.h"
 #include "tools/guide/manifest_check.h"
 #include "tools/guide/manifest_make.h"
+#include "tools/guide/program_image.h"
 #include "tools/guide/replace_file.h"
 #include "tools/guide/whole_file.h"
 
@@ -31,7 +32,8 @@ struct ChangeCounts {
 
 }  // namespace
 
-int RunManifestCommand(std::vector<std::string> arguments, std::ostream& out, std::ostream& err)
+int RunManifestCommand(std::vector<std::string> arguments, std::ostream& out, std::ostream& err,
+                       const ImageSizeLimits& limits)
 {
     const bool checkOnly = !arguments.empty() && arguments.front() == "--check";
     if (checkOnly)
@@ -65,8 +67,25 @@ int RunManifestCommand(std::vector<std::string> arguments, std::ostream& out, st
 
     for (const std::string& path : EmbeddedOnlyGuidePaths(text))
         err << DescribeEmbeddedOnly(at(path)) << "\n";
+    std::size_t refused = guide.refusals.size();
     for (const Refusal& refusal : guide.refusals)
         err << "refused: " << at(refusal.path) << ": " << refusal.reason << "\n";
+    // The image the program would have, the manifest as written among its items.
+    const std::uint64_t image = ProgramImageSize(GuideItemSizes(text, [&](const std::string& subfolder,
+                                                                          const std::string& name) {
+        if (subfolder.empty() && name == "files.txt")
+            return std::optional<std::uint64_t>(text.size());
+        std::error_code error;
+        const std::uintmax_t size = fs::file_size(folder / subfolder / name, error);
+        return error ? std::nullopt : std::optional<std::uint64_t>(size);
+    }));
+    const ImageSizeVerdict verdict = JudgeImageSize(image, shown, limits);
+    if (verdict.kind == ImageSizeVerdict::Kind::Refused) {
+        err << "refused: " << verdict.message << "\n";
+        ++refused;
+    } else if (verdict.kind == ImageSizeVerdict::Kind::Warning) {
+        err << "warning: " << verdict.message << "\n";
+    }
     // The build's own checks, on the manifest as it would be written.
     std::size_t faults = 0;
     for (const ManifestProblem& problem : CheckManifest(text, [&](const std::string& subfolder,
@@ -85,8 +104,8 @@ int RunManifestCommand(std::vector<std::string> arguments, std::ostream& out, st
         ++faults;
     }
 
-    if (!guide.refusals.empty() || faults != 0) {
-        err << "manifest: nothing written: " << Counted(guide.refusals.size(), "refused") << ", "
+    if (refused != 0 || faults != 0) {
+        err << "manifest: nothing written: " << Counted(refused, "refused") << ", "
             << Counted(faults, faults == 1 ? "fault" : "faults") << "\n";
         return 1;
     }

@@ -6,7 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "tools/guide/program_image.h"
+
 // The command's arguments without the program's name; what it reports goes to out (the changes and the outcome) and
 // err (the "_" files' warnings, what stands in the way, failures). Returns the exit code: 0 written or agreeing, 1
-// refused or (with --check) not agreeing, 2 misused or not written.
-int RunManifestCommand(std::vector<std::string> arguments, std::ostream& out, std::ostream& err);
+// refused or (with --check) not agreeing, 2 misused or not written. The guide is refused, or warned of, when the
+// program's image around it would pass the limits (the program's own by default; the tests pass small ones).
+int RunManifestCommand(std::vector<std::string> arguments, std::ostream& out, std::ostream& err,
+                       const ImageSizeLimits& limits = kImageSizeLimits);

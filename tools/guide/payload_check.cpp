@@ -11,6 +11,7 @@
 #include "installer/manifest.h"
 #include "tools/guide/guide_check.h"
 #include "tools/guide/manifest_check.h"
+#include "tools/guide/program_image.h"
 #include "tools/guide/resource_object.h"
 #include "tools/guide/whole_file.h"
 
@@ -54,7 +55,7 @@ namespace {
 // The checks of CheckPayloadAndWriteScript; the manifest's text when the guide may be embedded, else nullopt with
 // every fault named on err and output removed. dir is the folder's path as the resource script names it.
 std::optional<std::string> CheckedManifest(const fs::path& payloadDir, std::string& dir, const fs::path& output,
-                                           std::ostream& err)
+                                           std::ostream& err, const ImageSizeLimits& limits)
 {
     dir = payloadDir.string();
     while (dir.size() > 1 && dir.back() == '/')
@@ -87,9 +88,20 @@ std::optional<std::string> CheckedManifest(const fs::path& payloadDir, std::stri
         return std::nullopt;
     }
 
-    // Only a sound manifest says which files are installed.
+    // Only a sound manifest says which files are installed, and which the program carries.
     for (const std::string& path : EmbeddedOnlyGuidePaths(text))
         err << DescribeEmbeddedOnly(path) << "\n";
+    const std::uint64_t image = ProgramImageSize(
+        GuideItemSizes(text, [&](const std::string& subfolder, const std::string& fileName) {
+            std::error_code error;
+            const std::uintmax_t size = fs::file_size(payloadDir / subfolder / fileName, error);
+            return error ? std::nullopt : std::optional<std::uint64_t>(size);
+        }));
+    const ImageSizeVerdict verdict = JudgeImageSize(image, payloadDir.filename().string(), limits);
+    if (verdict.kind == ImageSizeVerdict::Kind::Refused)
+        faults.push_back(verdict.message);
+    else if (verdict.kind == ImageSizeVerdict::Kind::Warning)
+        err << "warning: " << verdict.message << "\n";
     for (const GuideProblem& problem : CheckGuide(InstalledGuidePaths(text), [&](const std::string& path) {
              return ReadWholeFile(payloadDir / path);
          }))
@@ -114,20 +126,21 @@ int WriteOutput(const fs::path& output, const std::string& bytes, std::ostream& 
 
 }  // namespace
 
-int CheckPayloadAndWriteScript(const fs::path& payloadDir, const fs::path& output, std::ostream& err)
+int CheckPayloadAndWriteScript(const fs::path& payloadDir, const fs::path& output, std::ostream& err,
+                               const ImageSizeLimits& limits)
 {
     std::string dir;
-    const std::optional<std::string> manifest = CheckedManifest(payloadDir, dir, output, err);
+    const std::optional<std::string> manifest = CheckedManifest(payloadDir, dir, output, err, limits);
     if (!manifest)
         return 1;
     return WriteOutput(output, PayloadResourceScript(*manifest, dir), err);
 }
 
 int CheckPayloadAndWriteObject(const fs::path& payloadDir, CoffMachine machine, const fs::path& output,
-                               std::ostream& err)
+                               std::ostream& err, const ImageSizeLimits& limits)
 {
     std::string dir;
-    const std::optional<std::string> manifest = CheckedManifest(payloadDir, dir, output, err);
+    const std::optional<std::string> manifest = CheckedManifest(payloadDir, dir, output, err, limits);
     if (!manifest)
         return 1;
     std::vector<RcdataItem> items;

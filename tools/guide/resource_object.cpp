@@ -71,6 +71,43 @@ private:
     std::string& out_;
 };
 
+constexpr std::size_t kLanguageDirectorySize = kDirectorySize + kDirectoryEntrySize;
+
+// Where each part of the section starts, breadth first as windres lays it out: the root, the RCDATA directory, one
+// language directory per name, the names, the data entries (from an 8-byte boundary), then each item's bytes padded
+// to 8. Sizes are 64-bit, so that a guide too large for a program is still measured right on a 32-bit host.
+struct Layout {
+    std::uint64_t typeDirectory = 0, firstLanguageDirectory = 0, firstName = 0, firstDataEntry = 0, firstData = 0;
+    std::uint64_t sectionSize = 0;
+};
+
+Layout LayOutSizes(const std::vector<RcdataItemSize>& items)
+{
+    const std::uint64_t count = items.size();
+    Layout layout;
+    layout.typeDirectory = kDirectorySize + kDirectoryEntrySize;
+    layout.firstLanguageDirectory = layout.typeDirectory + kDirectorySize + count * kDirectoryEntrySize;
+    layout.firstName = layout.firstLanguageDirectory + count * kLanguageDirectorySize;
+    std::uint64_t namesEnd = layout.firstName;
+    for (const RcdataItemSize& item : items)
+        namesEnd += 2 + 2 * std::uint64_t{item.nameLength};
+    layout.firstDataEntry = (namesEnd + 7) & ~std::uint64_t{7};
+    layout.firstData = layout.firstDataEntry + count * kDataEntrySize;
+    layout.sectionSize = layout.firstData;
+    for (const RcdataItemSize& item : items)
+        layout.sectionSize += (item.bytes + 7) & ~std::uint64_t{7};
+    return layout;
+}
+
+Layout LayOut(const std::vector<RcdataItem>& items)
+{
+    std::vector<RcdataItemSize> sizes;
+    sizes.reserve(items.size());
+    for (const RcdataItem& item : items)
+        sizes.push_back({item.name.size(), item.bytes.size()});
+    return LayOutSizes(sizes);
+}
+
 void CheckNames(const std::vector<RcdataItem>& items)
 {
     if (items.size() > 0xFFFF)
@@ -93,6 +130,11 @@ void CheckNames(const std::vector<RcdataItem>& items)
 
 }  // namespace
 
+std::uint64_t RcdataSectionSize(const std::vector<RcdataItemSize>& items)
+{
+    return LayOutSizes(items).sectionSize;
+}
+
 bool CoffMachineNamed(const std::string& name, CoffMachine& machine)
 {
     if (name == "pe-i386")
@@ -111,23 +153,18 @@ std::string RcdataObject(CoffMachine machine, std::uint16_t language, std::vecto
     CheckNames(items);
     const std::size_t count = items.size();
 
-    // The section, breadth first as windres lays it out: the root, the RCDATA directory, one language directory
-    // per name, the names, the data entries (from an 8-byte boundary), then each item's bytes padded to 8.
-    const std::size_t typeDirectory = kDirectorySize + kDirectoryEntrySize;
-    const std::size_t firstLanguageDirectory = typeDirectory + kDirectorySize + count * kDirectoryEntrySize;
-    const std::size_t languageDirectorySize = kDirectorySize + kDirectoryEntrySize;
-    const std::size_t firstName = firstLanguageDirectory + count * languageDirectorySize;
-    std::size_t namesEnd = firstName;
-    for (const RcdataItem& item : items)
-        namesEnd += 2 + 2 * item.name.size();
-    const std::size_t firstDataEntry = PaddedTo8(namesEnd);
-    const std::size_t firstData = firstDataEntry + count * kDataEntrySize;
-    std::size_t sectionSize = firstData;
-    for (const RcdataItem& item : items)
-        sectionSize += PaddedTo8(item.bytes.size());
-    if (sectionSize > 0x7FFFFFFF)
-        throw std::invalid_argument("the resources come to " + std::to_string(sectionSize) +
+    const Layout layout = LayOut(items);
+    if (layout.sectionSize > 0x7FFFFFFF)
+        throw std::invalid_argument("the resources come to " + std::to_string(layout.sectionSize) +
                                     " bytes, more than a program can hold");
+    // Below 2 GB, every offset fits the host's size_t.
+    const auto typeDirectory = static_cast<std::size_t>(layout.typeDirectory);
+    const auto firstLanguageDirectory = static_cast<std::size_t>(layout.firstLanguageDirectory);
+    const std::size_t languageDirectorySize = kLanguageDirectorySize;
+    const auto firstName = static_cast<std::size_t>(layout.firstName);
+    const auto firstDataEntry = static_cast<std::size_t>(layout.firstDataEntry);
+    const auto firstData = static_cast<std::size_t>(layout.firstData);
+    const auto sectionSize = static_cast<std::size_t>(layout.sectionSize);
 
     const MachineFacts facts = FactsOf(machine);
     const std::size_t rawData = kFileHeaderSize + kSectionHeaderSize;

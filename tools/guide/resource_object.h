@@ -18,6 +18,16 @@ struct RcdataItem {
     std::string bytes;  // the resource's bytes, unchanged
 };
 
+// What one item takes in the resource section apart from the tree's fixed head: its name's length and its bytes.
+struct RcdataItemSize {
+    std::size_t nameLength;
+    std::uint64_t bytes;
+};
+
+// The size of the ".rsrc" section RcdataObject writes for items of these sizes, and so what they add to the image
+// of a program that links it: the tree, the names, the data entries and each item's bytes padded to 8.
+std::uint64_t RcdataSectionSize(const std::vector<RcdataItemSize>& items);
+
 // The whole object file: a single section ".rsrc" holding the resource tree (type 10, each name, one language),
 // its names, its data entries and the items' bytes, each padded to 8 bytes, with one image-relative relocation
 // per data entry; GNU ld merges it with the program's other resource objects as it merges windres's. Names are
