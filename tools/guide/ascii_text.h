@@ -16,3 +16,20 @@ inline std::string LowerAscii(std::string_view s)
     std::transform(lower.begin(), lower.end(), lower.begin(), [](char c) { return LowerAscii(c); });
     return lower;
 }
+
+// A value as HTML attributes and CSS write it, starting at `at`: quoted with " or ', up to its closing quote (on which
+// `at` stops), or bare, up to the first byte that `ends` says ends it. Moves `at` over what it read.
+template <typename Ends>
+std::string ReadQuotedOrBare(std::string_view text, std::size_t& at, Ends ends)
+{
+    std::string value;
+    if (at < text.size() && (text[at] == '"' || text[at] == '\'')) {
+        const char quote = text[at++];
+        while (at < text.size() && text[at] != quote)
+            value += text[at++];
+    } else {
+        while (at < text.size() && !ends(text[at]))
+            value += text[at++];
+    }
+    return value;
+}

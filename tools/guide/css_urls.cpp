@@ -33,15 +33,7 @@ std::vector<CssUrl> CssUrls(std::string_view css)
         at += 4;
         while (at < css.size() && IsCssSpace(css[at]))
             ++at;
-        std::string value;
-        if (at < css.size() && (css[at] == '"' || css[at] == '\'')) {
-            const char quote = css[at++];
-            while (at < css.size() && css[at] != quote)
-                value += css[at++];
-        } else {
-            while (at < css.size() && css[at] != ')' && !IsCssSpace(css[at]))
-                value += css[at++];
-        }
+        const std::string value = ReadQuotedOrBare(css, at, [](char c) { return c == ')' || IsCssSpace(c); });
         urls.push_back({value, start});
     }
     return urls;

@@ -198,15 +198,8 @@ std::vector<PageLink> LinkValues(std::string_view html)
                 ++j;
                 while (j < html.size() && IsSpace(html[j]))
                     ++j;
-                std::string value;
-                if (j < html.size() && (html[j] == '"' || html[j] == '\'')) {
-                    const char quote = html[j++];
-                    while (j < html.size() && html[j] != quote)
-                        value += html[j++];
-                } else {
-                    while (j < html.size() && !IsSpace(html[j]) && html[j] != '>')
-                        value += html[j++];
-                }
+                const std::string value =
+                    ReadQuotedOrBare(html, j, [](char c) { return IsSpace(c) || c == '>'; });
                 if (name == "style")
                     AddCssUrls(value, line, links);
                 else
