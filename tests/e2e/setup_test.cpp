@@ -11,12 +11,14 @@
 #include <fstream>
 #include <optional>
 
+#include "installer/Unit3.h"
 #include "platform/win/text.h"
 #include "tests/e2e/e2e_fixture.h"
 #include "tests/e2e/installed_tree.h"
 #include "tests/e2e/options.h"
 #include "tests/harness/settings_probe.h"
 #include "tests/harness/whole_file.h"
+#include "tests/harness/window_probe.h"
 
 namespace {
 
@@ -62,10 +64,7 @@ void WriteTextFile(const std::string& path, const std::string& text)
 // What the progress bar answers; -1 when it does not answer (the window has gone).
 int AskBar(HWND bar, UINT message, WPARAM wParam)
 {
-    DWORD_PTR answer = 0;
-    if (!SendMessageTimeoutW(bar, message, wParam, 0, SMTO_BLOCK, 5000, &answer))
-        return -1;
-    return static_cast<int>(answer);
+    return AskProgressBar(bar, message, wParam, std::chrono::seconds(5)).value_or(-1);
 }
 
 int ProgressMaximum(HWND bar)
@@ -114,8 +113,8 @@ protected:
         const HWND progress = AwaitProgressWindow();
         EXPECT_EQ(TextOf(progress), "セットアップ中");
         EXPECT_EQ(TextOf(GetDlgItem(progress, IDCANCEL)), "キャンセル");
-        ASSERT_NE(GetDlgItem(progress, 1101), nullptr) << "no progress bar";
-        EXPECT_EQ(ProgressMaximum(GetDlgItem(progress, 1101)), ProgressEndOfAFullSetup());
+        ASSERT_NE(GetDlgItem(progress, TForm3::kProgressBar1), nullptr) << "no progress bar";
+        EXPECT_EQ(ProgressMaximum(GetDlgItem(progress, TForm3::kProgressBar1)), ProgressEndOfAFullSetup());
         EXPECT_TRUE(GetWindowLongW(progress, GWL_EXSTYLE) & WS_EX_TOPMOST);
         EXPECT_TRUE(IsWindowEnabled(MainWindow())) << "the progress window is not modal";
         ShotWhileShown(progress, "progress-window");
@@ -156,7 +155,7 @@ protected:
         Click(Button(kSetupButton));
         const HWND progress = AwaitProgressWindow();
         Click(GetDlgItem(progress, IDCANCEL));
-        const int positionAtClick = ProgressPosition(GetDlgItem(progress, 1101));
+        const int positionAtClick = ProgressPosition(GetDlgItem(progress, TForm3::kProgressBar1));
         ShotWhileShown(progress, "progress-window");
 
         const BoxView notice = AwaitBox("cancel-notice");
@@ -194,7 +193,7 @@ protected:
         Click(Button(kSetupButton));
         const HWND progress = AwaitProgressWindow();
         Click(Button(kExitButton));
-        const int positionAtClick = ProgressPosition(GetDlgItem(progress, 1101));
+        const int positionAtClick = ProgressPosition(GetDlgItem(progress, TForm3::kProgressBar1));
 
         if (const std::optional<BoxView> box = AwaitBoxOrEnd("unexpected-box")) {
             FAIL() << "a box came up after an Exit click: \"" << box->text << "\"; "

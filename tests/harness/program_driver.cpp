@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "installer/Unit3.h"
+
 using namespace std::chrono_literals;
 
 ProgramDriver::ProgramDriver(std::chrono::milliseconds patience, Screenshots screenshots)
@@ -139,16 +141,10 @@ void ProgramDriver::AwaitGone(HWND window, const std::string& what)
 
 namespace {
 
-// The progress window's bar (Form3's ProgressBar1) and what it answers; nullopt once it answers no more.
-constexpr int kProgressBar = 1101;
-
+// What the progress window's bar (Form3's ProgressBar1) answers; nullopt once it answers no more.
 std::optional<int> AskProgressBar(HWND progress, UINT message, WPARAM wParam)
 {
-    const HWND bar = GetDlgItem(progress, kProgressBar);
-    DWORD_PTR answer = 0;
-    if (bar == nullptr || !SendMessageTimeoutW(bar, message, wParam, 0, SMTO_BLOCK, 1000, &answer))
-        return std::nullopt;
-    return static_cast<int>(answer);
+    return AskProgressBar(GetDlgItem(progress, TForm3::kProgressBar1), message, wParam, 1s);
 }
 
 }  // namespace

@@ -177,3 +177,12 @@ std::vector<HWND> VisibleBoxesOf(DWORD processId)
             boxes.push_back(window);
     return boxes;
 }
+
+std::optional<int> AskProgressBar(HWND bar, UINT message, WPARAM wParam, std::chrono::milliseconds timeout)
+{
+    DWORD_PTR answer = 0;
+    if (bar == nullptr ||
+        !SendMessageTimeoutW(bar, message, wParam, 0, SMTO_BLOCK, static_cast<UINT>(timeout.count()), &answer))
+        return std::nullopt;
+    return static_cast<int>(answer);
+}

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,10 @@ std::array<LONG, 4> PlaceOf(HWND control);
 SIZE LineExtentInFormFont(const std::string& text, int characterHeight);
 // What a test shows when something is missing: every top-level window of the process, class, caption, visibility.
 std::string DescribeWindowsOf(DWORD processId);
+
+// What a progress bar answers to a message (PBM_GETPOS, PBM_GETRANGE...); nullopt when there is no bar or it does not
+// answer within timeout (its window has gone, or the program is that busy).
+std::optional<int> AskProgressBar(HWND bar, UINT message, WPARAM wParam, std::chrono::milliseconds timeout);
 
 // A click as the button itself makes it; posted, because a click that opens a modal box would hold a send.
 void Click(HWND button);
