@@ -12,11 +12,13 @@
 # folder follows what script/bootstrap set up; TAVELOR_WIN32_RUNS=native|emulated overrides the answer):
 #   native    the 32-bit build is a bench of its own, like the 64-bit one: its own template prefix, stand-in browser,
 #             drivers and every test group the 64-bit build runs
-#   emulated  a process start costs about a minute, so it takes from the 64-bit build, named by TAVELOR_HOST_BUILD,
+#   emulated  a process start costs about 7 s with qemu 11 (script/qemu_i386.sh; a minute with Debian 12's 7.2, which
+#             also broke programs with two threads), so it takes from the 64-bit build, named by TAVELOR_HOST_BUILD,
 #             what can run natively beside the program under test: the template prefix (a prefix made with the
 #             32-bit loader installed has both sides already, and making one under emulation takes minutes), the
-#             shell-open recorder and the end-to-end driver, and runs a smaller set (WINE_BENCH_EMULATED). Without
-#             TAVELOR_HOST_BUILD it registers no Wine tests, and script/test fails on that.
+#             shell-open recorder, the end-to-end driver and the trust API's checker; it runs every test group the
+#             native build runs, with longer waits (WINE_BENCH_EMULATED). Without TAVELOR_HOST_BUILD it registers no
+#             Wine tests, and script/test fails on that.
 # WINE_BENCH_RUNS says which ("native" for the 64-bit build), WINE_BENCH_LOADER is the loader of this build's own
 # programs and WINE_BENCH_HOST_LOADER that of the 64-bit build's.
 #
@@ -161,13 +163,11 @@ set_tests_properties(wine_bench_stop PROPERTIES
     FIXTURES_CLEANUP wine_bench RESOURCE_LOCK wine_bench TIMEOUT 60
     ENVIRONMENT "${WINE_BENCH_ENVIRONMENT};${WINE_BENCH_JAPANESE}")
 
-# The small disk of the full-disk tests (see WINE_BENCH_SMALL_DISK above). An emulated bench has none.
-if(NOT WINE_BENCH_EMULATED)
-    add_test(NAME small_disk_mount COMMAND bash ${WINE_BENCH_SCRIPTS}/small_disk.sh mount ${WINE_BENCH_SMALL_DISK} 1024)
-    add_test(NAME small_disk_unmount COMMAND bash ${WINE_BENCH_SCRIPTS}/small_disk.sh unmount ${WINE_BENCH_SMALL_DISK})
-    set_tests_properties(small_disk_mount PROPERTIES FIXTURES_SETUP small_disk)
-    set_tests_properties(small_disk_unmount PROPERTIES FIXTURES_CLEANUP small_disk)
-endif()
+# The small disk of the full-disk tests (see WINE_BENCH_SMALL_DISK above).
+add_test(NAME small_disk_mount COMMAND bash ${WINE_BENCH_SCRIPTS}/small_disk.sh mount ${WINE_BENCH_SMALL_DISK} 1024)
+add_test(NAME small_disk_unmount COMMAND bash ${WINE_BENCH_SCRIPTS}/small_disk.sh unmount ${WINE_BENCH_SMALL_DISK})
+set_tests_properties(small_disk_mount PROPERTIES FIXTURES_SETUP small_disk)
+set_tests_properties(small_disk_unmount PROPERTIES FIXTURES_CLEANUP small_disk)
 
 function(add_wine_test)
     cmake_parse_arguments(PARSE_ARGV 0 ARG "JAPANESE;ENGLISH;SMALL_DISK" "NAME;TIMEOUT" "COMMAND")

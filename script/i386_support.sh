@@ -2,47 +2,71 @@
 # How this machine runs 32-bit x86 programs, the shipped program's Wine loader among them: by the kernel itself
 # (native), or through a qemu-i386 handler in binfmt_misc (emulated, about a minute for every process start).
 #     i386_support.sh kernel   exit 0 when the kernel runs 32-bit programs itself, whatever handler is registered;
-#                              1 when it does not; 2 when it cannot be told (no namespaces and not root)
+#                              1 when it is shown not to (it refuses one with "Exec format error"); 2 when it cannot
+#                              be told (no namespaces and not root, or the probe could not be run for another reason)
 #     i386_support.sh mode     prints how a 32-bit program started now runs: native, emulated or none
 #     i386_support.sh build    prints the build whose programs run here at full speed: win32 where 32-bit
 #                              programs run natively, else win64 (script/run and script/bench start it)
 #     i386_support.sh settle   (root) bootstrap's step: the qemu-i386 handler registered only where the kernel
 #                              cannot run 32-bit programs, taken out where the project registered it and the kernel
 #                              can; prints "native" or "emulated" last, "qemu-missing" when emulation is needed but
-#                              qemu-user-static is not installed
+#                              the emulator is not there (script/qemu_i386.sh fetches it). A qemu-i386 handler that
+#                              names another emulator (Debian 12's, which earlier set-ups registered) is replaced
 # A binfmt_misc handler is tried before the kernel's own loader, so a registered handler catches every 32-bit
 # program even where the kernel could run it. The kernel is asked with no handler in the way: in a user and mount
 # namespace of its own, binfmt_misc starts empty (kernel 6.7 and later); elsewhere, as root, the handlers that
 # catch 32-bit programs are switched off for the moment of the probe.
 # Settings, for the tests and for forcing a way on a machine:
 #     TAVELOR_BINFMT       the binfmt_misc folder (default /proc/sys/fs/binfmt_misc)
-#     TAVELOR_I386_PROBE   the 32-bit program to run, with its arguments (default: Wine's 32-bit loader --version)
-#     TAVELOR_QEMU_I386    the emulator a handler names (default /usr/bin/qemu-i386-static)
+#     TAVELOR_I386_PROBE   a command that stands in for the probe below, with its arguments: status 0 when 32-bit
+#                          programs ran, 1 when they were refused, 2 when that cannot be told
+#     TAVELOR_QEMU_I386    the emulator a handler names (default: script/qemu_i386.sh's, qemu 8.0 or later)
 #     TAVELOR_I386_KERNEL  "no" answers that the kernel cannot run 32-bit programs (emulation forced), "yes" that it
 #                          can, without asking it
 # Sourced, it defines the same as functions: i386_kernel, i386_mode, i386_build, i386_settle.
 
 I386_BINFMT=${TAVELOR_BINFMT:-/proc/sys/fs/binfmt_misc}
 I386_LOADER=/usr/lib/wine/wine
-QEMU_I386=${TAVELOR_QEMU_I386:-/usr/bin/qemu-i386-static}
+QEMU_I386=${TAVELOR_QEMU_I386:-/var/cache/tavelor/qemu/qemu-i386}
 # The handler bootstrap registers: the magic and mask match i386 ELF executables and shared objects; F opens the
 # emulator at registration, so it works in every mount namespace and chroot.
 QEMU_I386_HANDLER=':qemu-i386:M::\x7fELF\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00'
 QEMU_I386_HANDLER+=':\xff\xff\xff\xff\xff\xfe\xfe\x00\xff\xff\xff\xff\xff\xff\xff\xff\xfe\xff\xff\xff'
 QEMU_I386_HANDLER+=":$QEMU_I386:F"
 
-# The probe: a 32-bit program that prints what it is. The answer counts only when it is the program's own.
+# The probe: the smallest 32-bit program, 96 bytes of ELF for i386 that exits with 42 (mov eax, 1; mov ebx, 42;
+# int 0x80), run now. Status 0 when it ran; 1 when it was refused as a 32-bit program ("Exec format error": the kernel
+# runs none and no handler caught it); 2 when that cannot be told (the program could not be written or started
+# here for another reason). Under emulation it costs one start of the emulator, not Wine's minute.
 i386_probe()
 {
-    local output
     if [ -n "${TAVELOR_I386_PROBE:-}" ]; then
         # shellcheck disable=SC2086  # the setting is a command line
         timeout 120 $TAVELOR_I386_PROBE </dev/null 2>/dev/null
         return
     fi
-    [ -x "$I386_LOADER" ] || return 1
-    output=$(timeout 120 "$I386_LOADER" --version </dev/null 2>/dev/null) || return 1
-    [[ $output == wine-* ]]
+    local folder status=0
+    folder=$(mktemp -d) || return 2
+    printf '%b' '\x7fELF\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00' \
+        '\x02\x00\x03\x00\x01\x00\x00\x00\x54\x80\x04\x08\x34\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00' \
+        '\x34\x00\x20\x00\x01\x00\x00\x00\x00\x00\x00\x00' \
+        '\x01\x00\x00\x00\x00\x00\x00\x00\x00\x80\x04\x08\x00\x80\x04\x08\x60\x00\x00\x00\x60\x00\x00\x00' \
+        '\x05\x00\x00\x00\x00\x10\x00\x00' \
+        '\xb8\x01\x00\x00\x00\xbb\x2a\x00\x00\x00\xcd\x80' >"$folder/exit42" && chmod +x "$folder/exit42" || {
+        rm -rf "$folder"
+        return 2
+    }
+    # Started by bash itself: timeout's execvp would hand a refused program to /bin/sh as a script.
+    timeout 120 bash -c 'exec "$0"' "$folder/exit42" </dev/null >/dev/null 2>"$folder/said" || status=$?
+    if [ "$status" -eq 42 ]; then
+        status=0
+    elif grep -q 'Exec format error' "$folder/said"; then
+        status=1
+    else
+        status=2
+    fi
+    rm -rf "$folder"
+    return $status
 }
 
 # The handlers that catch 32-bit programs now: enabled entries whose magic is that of a 32-bit ELF for i386 (class 1,
@@ -74,10 +98,14 @@ i386_kernel()
         unshare --user --map-root-user --mount bash -c '
             mount -t binfmt_misc binfmt_misc /proc/sys/fs/binfmt_misc 2>/dev/null || exit 97
             source "$1"
-            i386_probe || exit 96' i386-probe "${BASH_SOURCE[0]}" </dev/null >/dev/null 2>&1 || status=$?
+            status=0
+            i386_probe || status=$?
+            case $status in 0) exit 0 ;; 1) exit 96 ;; *) exit 98 ;; esac' i386-probe "${BASH_SOURCE[0]}" \
+            </dev/null >/dev/null 2>&1 || status=$?
         case $status in
         0) return 0 ;;
         96) return 1 ;;
+        98) return 2 ;;
         esac
     fi
     # Without such a namespace: the handlers in the way are switched off for the probe and on again after it.
@@ -90,7 +118,7 @@ i386_kernel()
     [ -w "${handlers[0]}" ] || return 2
     local handler answer=0
     for handler in "${handlers[@]}"; do echo 0 >"$handler"; done
-    i386_probe || answer=1
+    i386_probe || answer=$?
     for handler in "${handlers[@]}"; do echo 1 >"$handler"; done
     return $answer
 }
@@ -144,7 +172,14 @@ i386_settle()
         if [ ! -e "$I386_BINFMT/register" ]; then
             mount -t binfmt_misc binfmt_misc "$I386_BINFMT" || return 1
         fi
-        if [ ! -e "$entry" ]; then
+        local register=
+        [ -e "$entry" ] || register=yes
+        if [ -e "$entry" ] && ! i386_our_handler "$entry"; then
+            echo "i386: replacing the qemu-i386 handler of $(sed -n 's/^interpreter //p' "$entry") with $QEMU_I386" >&2
+            echo -1 >"$entry"
+            register=yes
+        fi
+        if [ -n "$register" ]; then
             echo "i386: this kernel runs no 32-bit programs; registering qemu-i386 to emulate them" >&2
             printf '%s\n' "$QEMU_I386_HANDLER" >"$I386_BINFMT/register" || return 1
             if [ ! -e "$entry" ]; then

@@ -3,18 +3,22 @@
 # runs inside one 64-bit Linux process as it does on 64-bit Windows (no i386 loader, no wine32:i386). Made once per
 # machine outside any clone, so every clone and every CI run on the machine reuses it; nothing outside it changes.
 #     wine10_root.sh ensure        makes the root when it is missing or broken (about 1 to 4 minutes, 2.2 GB), adds
-#                                  packages the list below gained since; prints its Wine version last
+#                                  packages the list below gained since; prints its Wine version last. Only this
+#                                  needs root (it asks sudo for it), and only when there is something to make: two
+#                                  clones making it at once take turns (a lock beside the root)
 #     wine10_root.sh version       prints the root's Wine version ("wine-10.0 (Debian 10.0~repack-12+b1)"), status 1
 #                                  when there is no working root
-#     wine10_root.sh run [--bind FROM TO]... [--] COMMAND...
-#                                  runs COMMAND inside the root, in the current folder, with this environment;
-#                                  /proc, /sys, /dev, /tmp (the X server's socket) and the clone are seen at their own
-#                                  paths, and each FROM is seen at TO (for that command only: the mounts live in a
-#                                  mount namespace of its own and end with it)
+#     wine10_root.sh run [--bind FROM TO]... [--tmpfs DIR KILOBYTES]... [--] COMMAND...
+#                                  runs COMMAND inside the root as the invoking user, with no rights of root's
+#                                  (bubblewrap: a user, mount and IPC namespace of its own), in the current folder,
+#                                  with this environment; /proc, /sys, /dev, /tmp (the X server's socket) and the clone
+#                                  are seen at their own paths, each FROM is seen at TO, and each DIR holds an empty
+#                                  tmpfs of that size (the full-disk tests' small disk). Files it makes are the
+#                                  user's; the mounts live in the command's own namespace and end with it
 #     wine10_root.sh remove        deletes the root
 #     wine10_root.sh path          prints where the root is
 # Settings: TAVELOR_WINE10_ROOT (default /var/cache/tavelor/wine10-root), TAVELOR_DEBIAN_MIRROR (default
-# http://deb.debian.org/debian). Making, entering and removing the root need root rights (or sudo).
+# http://deb.debian.org/debian).
 set -euo pipefail
 
 WINE10_ROOT=${TAVELOR_WINE10_ROOT:-/var/cache/tavelor/wine10-root}
@@ -33,6 +37,7 @@ wine_dir=/usr/lib/x86_64-linux-gnu/wine
 
 sudo=()
 [ "$(id -u)" -eq 0 ] || sudo=(sudo --preserve-env)
+lock="$WINE10_ROOT.lock"
 
 root_version()
 {
@@ -40,14 +45,24 @@ root_version()
     enter_root -- "$wine_dir/wine" --version 2>/dev/null
 }
 
-# Enters the root with the mounts (see the usage above) and runs the command.
+# Enters the root as the invoking user (see run above) and runs the command. The root's own folders are seen read-only
+# on a tmpfs of the command's own, so that the clone and the binds find their mount points wherever they are; the
+# root's empty top-level folders (home, mnt, srv...) are left out for the same reason. The user gets no rights of
+# root's, not even over the namespace: a small file system the command needs is mounted by bubblewrap itself, before
+# the command starts (--tmpfs).
 enter_root()
 {
     local binds=()
     while [ $# -gt 0 ]; do
         case "$1" in
         --bind)
-            binds+=("$2" "$3")
+            binds+=(--bind "$2" "$3")
+            mkdir -p "$2"
+            shift 3
+            ;;
+        --tmpfs)
+            binds+=(--size "$(($3 * 1024))" --perms 0777 --tmpfs "$2")
+            mkdir -p "$2"
             shift 3
             ;;
         --)
@@ -57,23 +72,37 @@ enter_root()
         *) break ;;
         esac
     done
-    "${sudo[@]}" unshare --mount --propagation private bash -c '
+    command -v bwrap >/dev/null || {
+        echo "wine10_root: bubblewrap (bwrap) is missing; script/bootstrap installs it" >&2
+        return 1
+    }
+    local view=(--tmpfs / --dev /dev --bind /dev/shm /dev/shm --proc /proc --ro-bind /sys /sys --bind /tmp /tmp)
+    local entry name
+    for entry in "$WINE10_ROOT"/*; do
+        name=${entry##*/}
+        case $name in dev | proc | sys | tmp) continue ;; esac
+        if [ -L "$entry" ]; then
+            view+=(--symlink "$(readlink "$entry")" "/$name")
+        elif [ -d "$entry" ] && [ -n "$(ls -A "$entry" 2>/dev/null)" ]; then
+            view+=(--ro-bind "$entry" "/$name")
+        fi
+    done
+    bwrap --unshare-user --unshare-ipc --uid "$(id -u)" --gid "$(id -g)" \
+        "${view[@]}" --bind "$clone" "$clone" "${binds[@]}" --chdir "$PWD" -- "$@"
+}
+
+# As root, for making the root only: runs a command inside it with real root's rights (apt installs packages).
+as_root_inside()
+{
+    unshare --mount --propagation private bash -c '
         set -e
-        root=$1 clone=$2 count=$3
-        shift 3
-        for folder in proc sys dev dev/pts tmp; do
+        root=$1
+        shift
+        for folder in proc sys dev; do
             mount --rbind "/$folder" "$root/$folder"
         done
-        mkdir -p "$root$clone"
-        mount --rbind "$clone" "$root$clone"
-        while [ "$count" -gt 0 ]; do
-            mkdir -p "$1" "$root$2"
-            mount --bind "$1" "$root$2"
-            shift 2
-            count=$((count - 2))
-        done
-        exec chroot "$root" /bin/sh -c "cd \"\$1\" 2>/dev/null || cd /; shift; exec \"\$@\"" sh "$PWD" "$@"
-    ' wine10-root "$WINE10_ROOT" "$clone" "${#binds[@]}" "${binds[@]}" "$@"
+        exec chroot "$root" "$@"
+    ' wine10-root "$WINE10_ROOT" "$@"
 }
 
 # The paths the bench calls Wine by, answered by the root's Wine. They start it as Debian's wine command does: the
@@ -81,76 +110,102 @@ enter_root()
 link_wine()
 {
     local name
-    "${sudo[@]}" mkdir -p "$1/usr/lib/wine" "$1/usr/local/bin"
+    mkdir -p "$1/usr/lib/wine" "$1/usr/local/bin"
     for name in wine wine64; do
-        "${sudo[@]}" rm -f "$1/usr/lib/wine/$name"
-        printf '#!/bin/sh\nexec /usr/bin/wine "$@"\n' | "${sudo[@]}" tee "$1/usr/lib/wine/$name" >/dev/null
-        "${sudo[@]}" chmod 755 "$1/usr/lib/wine/$name"
+        rm -f "$1/usr/lib/wine/$name"
+        printf '#!/bin/sh\nexec /usr/bin/wine "$@"\n' >"$1/usr/lib/wine/$name"
+        chmod 755 "$1/usr/lib/wine/$name"
     done
-    "${sudo[@]}" ln -sfn "$wine_dir/wineserver" "$1/usr/local/bin/wineserver"
+    ln -sfn "$wine_dir/wineserver" "$1/usr/local/bin/wineserver"
 }
 
 make_root()
 {
-    local work="$WINE10_ROOT.new" started=$SECONDS
+    local work started=$SECONDS log
     command -v mmdebstrap >/dev/null || {
         echo "wine10_root: mmdebstrap is missing (script/bootstrap installs it)" >&2
         return 1
     }
     echo "wine10_root: making $WINE10_ROOT from Debian unstable at $WINE10_MIRROR (1 to 4 minutes)"
-    "${sudo[@]}" rm -rf "$work"
-    "${sudo[@]}" mkdir -p "$(dirname "$WINE10_ROOT")"
+    # What an interrupted making left (the lock is held: no other making is under way).
+    rm -rf "$WINE10_ROOT".new.*
+    work=$(mktemp -d "$WINE10_ROOT.new.XXXXXX")
+    log="$work.log"
     local list
     list=$(IFS=,; echo "${packages[*]}")
-    "${sudo[@]}" mmdebstrap --variant=apt --aptopt='Acquire::Check-Valid-Until "false"' --include="$list" \
-        sid "$work" "$WINE10_MIRROR" >"$work.log" 2>&1 || {
-        tail -n 20 "$work.log" >&2
-        echo "wine10_root: mmdebstrap failed (the whole log: $work.log)" >&2
+    # mmdebstrap makes the folder itself: it must not be there yet.
+    rmdir "$work"
+    mmdebstrap --variant=apt --aptopt='Acquire::Check-Valid-Until "false"' --include="$list" \
+        sid "$work" "$WINE10_MIRROR" >"$log" 2>&1 || {
+        tail -n 20 "$log" >&2
+        echo "wine10_root: mmdebstrap failed (the whole log: $log)" >&2
+        rm -rf "$work"
         return 1
     }
     link_wine "$work"
-    printf '%s\n' "${packages[@]}" | "${sudo[@]}" tee "$work/.tavelor-packages" >/dev/null
-    "${sudo[@]}" rm -rf "$WINE10_ROOT"
-    "${sudo[@]}" mv "$work" "$WINE10_ROOT"
-    "${sudo[@]}" rm -f "$work.log"
+    printf '%s\n' "${packages[@]}" >"$work/.tavelor-packages"
+    rm -rf "$WINE10_ROOT"
+    mv "$work" "$WINE10_ROOT"
+    rm -f "$log"
     echo "wine10_root: made in $((SECONDS - started)) s, $(du -sh "$WINE10_ROOT" | cut -f1)"
 }
 
-# Packages the list gained since the root was made.
+# The packages the list gained since the root was made.
+missing_packages()
+{
+    local package
+    for package in "${packages[@]}"; do
+        grep -qx "$package" "$WINE10_ROOT/.tavelor-packages" || echo "$package"
+    done
+}
+
 add_packages()
 {
-    local missing=() package
-    for package in "${packages[@]}"; do
-        grep -qx "$package" "$WINE10_ROOT/.tavelor-packages" || missing+=("$package")
-    done
+    local missing
+    mapfile -t missing < <(missing_packages)
     [ ${#missing[@]} -ne 0 ] || return 0
     echo "wine10_root: adding ${missing[*]}"
-    enter_root -- env DEBIAN_FRONTEND=noninteractive apt-get "${apt_options[@]}" update >/dev/null
-    enter_root -- env DEBIAN_FRONTEND=noninteractive apt-get "${apt_options[@]}" install -y \
+    as_root_inside env DEBIAN_FRONTEND=noninteractive apt-get "${apt_options[@]}" update >/dev/null
+    as_root_inside env DEBIAN_FRONTEND=noninteractive apt-get "${apt_options[@]}" install -y \
         --no-install-recommends "${missing[@]}" >/dev/null
-    enter_root -- apt-get clean
-    printf '%s\n' "${packages[@]}" | "${sudo[@]}" tee "$WINE10_ROOT/.tavelor-packages" >/dev/null
+    as_root_inside apt-get clean
+    printf '%s\n' "${packages[@]}" >"$WINE10_ROOT/.tavelor-packages"
+}
+
+# Whether the root answers and has every package of the list.
+root_ready()
+{
+    root_version >/dev/null && [ -z "$(missing_packages)" ]
 }
 
 case "${1:-}" in
 ensure)
+    # Nothing to make: no root rights asked for.
+    if ! root_ready; then
+        "${sudo[@]}" mkdir -p "$(dirname "$WINE10_ROOT")"
+        "${sudo[@]}" flock "$lock" bash "$0" make
+    fi
+    root_version
+    ;;
+make)
+    # As root, holding the lock (ensure takes it): another clone may have made the root while this one waited.
     if ! root_version >/dev/null; then
         [ -e "$WINE10_ROOT" ] && echo "wine10_root: $WINE10_ROOT does not answer; making it again"
         make_root
     fi
     add_packages
     link_wine "$WINE10_ROOT"
-    root_version
     ;;
 version) root_version ;;
 run)
     shift
     enter_root "$@"
     ;;
-remove) "${sudo[@]}" rm -rf "$WINE10_ROOT" "$WINE10_ROOT.new" ;;
+remove) "${sudo[@]}" flock "$lock" rm -rf "$WINE10_ROOT" ;;
 path) echo "$WINE10_ROOT" ;;
 *)
-    echo "usage: wine10_root.sh ensure | version | run [--bind FROM TO]... [--] COMMAND... | remove | path" >&2
+    echo "usage: wine10_root.sh ensure | version | run [--bind FROM TO]... [--tmpfs DIR KILOBYTES]... [--] COMMAND..." \
+        "| remove | path" >&2
     exit 2
     ;;
 esac

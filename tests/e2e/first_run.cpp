@@ -2,11 +2,14 @@
 // program, clicks Setup, waits through the progress window, answers the completion notice with OK and the question
 // with Yes, and ends the program with Exit, saving pictures of the main window, the progress window and the
 // question on the way and saying what was installed where.
-//   first_run --program=PATH --screenshots=DIR   (Linux paths; the pictures are BMP files named after the window)
+//   first_run --program=PATH --screenshots=DIR [--patience=SECONDS]
+//   (Linux paths; the pictures are BMP files named after the window; the patience is 30 s unless given, longer where a
+//   process start takes a minute, as under emulation)
 #include <windows.h>
 
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <stdexcept>
@@ -26,7 +29,7 @@ using Clock = std::chrono::steady_clock;
 
 // How long the program may keep the user waiting with nothing happening: for a start, a box, a window to go, and
 // between two moves of the progress bar. A whole setup may take as long as it needs while its bar moves.
-constexpr std::chrono::milliseconds kPatience = std::chrono::seconds(30);
+constexpr std::chrono::milliseconds kDefaultPatience = std::chrono::seconds(30);
 using MainWindowIds::kExitButton;
 using MainWindowIds::kSetupButton;
 constexpr std::string_view kCompletionNotice = "セットアップが完了しました。";
@@ -71,12 +74,12 @@ std::string Describe(const TreeSize& size)
     return text;
 }
 
-void FirstRunIn(const std::string& program, const std::string& screenshots, const std::string& appData,
-                const std::string& contentDir);
+void FirstRunIn(const std::string& program, const std::string& screenshots, std::chrono::milliseconds patience,
+                const std::string& appData, const std::string& contentDir);
 
 // The first run, with pictures of the main window, the progress window and the question in screenshots. When it
 // does not go as a user's would, the error also says how much of the guide was installed by then.
-void FirstRun(const std::string& program, const std::string& screenshots)
+void FirstRun(const std::string& program, const std::string& screenshots, std::chrono::milliseconds patience)
 {
     // The application-data folder of the prefix's user, as a program started by the user gets it.
     const std::string appData = EnvironmentValue(L"APPDATA");
@@ -84,17 +87,17 @@ void FirstRun(const std::string& program, const std::string& screenshots)
         throw std::runtime_error("APPDATA is not set in this prefix");
     const std::string contentDir = appData + "\\VorlakinTavelor\\正規版";
     try {
-        FirstRunIn(program, screenshots, appData, contentDir);
+        FirstRunIn(program, screenshots, patience, appData, contentDir);
     } catch (const std::exception& error) {
         throw std::runtime_error(std::string(error.what()) + "\nby then " + Describe(SizeOfTree(contentDir)) +
                                  " were in " + contentDir);
     }
 }
 
-void FirstRunIn(const std::string& program, const std::string& screenshots, const std::string& appData,
-                const std::string& contentDir)
+void FirstRunIn(const std::string& program, const std::string& screenshots, std::chrono::milliseconds patience,
+                const std::string& appData, const std::string& contentDir)
 {
-    ProgramDriver user(kPatience, Screenshots(screenshots, ""));
+    ProgramDriver user(patience, Screenshots(screenshots, ""));
     const HWND main = user.Start(program, appData, program.substr(0, program.find_last_of('\\')));
     user.Shots().Settled(main, "main");
 
@@ -132,19 +135,22 @@ int wmain(int argc, wchar_t** argv)
 {
     std::string program;
     std::string screenshots;
+    std::chrono::milliseconds patience = kDefaultPatience;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = Narrow(argv[i]);
         if (argument.starts_with("--program="))
             program = WinePathOf(std::string_view(argument).substr(10));
         else if (argument.starts_with("--screenshots="))
             screenshots = WinePathOf(std::string_view(argument).substr(14));
+        else if (argument.starts_with("--patience="))
+            patience = std::chrono::seconds(std::atoi(argument.c_str() + 11));
     }
-    if (program.empty() || screenshots.empty()) {
-        std::fprintf(stderr, "usage: first_run --program=PATH --screenshots=DIR (Linux paths)\n");
+    if (program.empty() || screenshots.empty() || patience <= std::chrono::milliseconds::zero()) {
+        std::fprintf(stderr, "usage: first_run --program=PATH --screenshots=DIR [--patience=SECONDS] (Linux paths)\n");
         return 2;
     }
     try {
-        FirstRun(program, screenshots);
+        FirstRun(program, screenshots, patience);
     } catch (const std::exception& error) {
         // On standard output with the rest of the run's account: Wine's own messages go to standard error.
         std::printf("run: the first run stopped: %s\n", error.what());

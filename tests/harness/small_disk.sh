@@ -2,7 +2,9 @@
 # A small file system for the full-disk tests: a tmpfs mounted over a folder of the build tree, as a ctest fixture.
 #   small_disk.sh mount DIR KILOBYTES   mounts an empty tmpfs of that size on DIR (made if missing)
 #   small_disk.sh unmount DIR           unmounts it again
-# Mounting needs root; without it, sudo without a password is tried, and the fixture fails saying why.
+# Mounting needs root; without it, sudo without a password is tried, and the fixture fails saying why. Where the
+# caller mounted it already (the Wine 10 stage, whose sandbox gives the user no right to mount: script/wine10_root.sh
+# run --tmpfs), TAVELOR_SMALL_DISK_GIVEN names DIR: mount then only empties it, and unmount leaves it.
 set -euo pipefail
 
 as_root=()
@@ -11,6 +13,14 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 
 dir=${2:?usage: small_disk.sh mount DIR KILOBYTES | small_disk.sh unmount DIR}
+if [ -n "${TAVELOR_SMALL_DISK_GIVEN:-}" ] && [ "$(realpath -m "$TAVELOR_SMALL_DISK_GIVEN")" = "$(realpath -m "$dir")" ]; then
+    if ! mountpoint -q "$dir"; then
+        echo "small_disk.sh: $dir was to be mounted by the caller, and is not a mount point" >&2
+        exit 1
+    fi
+    find "$dir" -mindepth 1 -delete
+    exit 0
+fi
 case "$1" in
 mount)
     size=${3:?usage: small_disk.sh mount DIR KILOBYTES}

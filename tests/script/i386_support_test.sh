@@ -106,6 +106,13 @@ run TAVELOR_BINFMT="$folder" TAVELOR_QEMU_I386="$qemu" TAVELOR_I386_KERNEL=no >/
 check "settle, the handler there but disabled: it fails" "$?" 1
 grep -qF "echo 1 > $folder/qemu-i386" "$work/stderr"
 check "settle says how to enable the handler" "$?" 0
+# Debian 12's emulator, which set-ups before qemu 8.0 was required registered: replaced by the project's.
+folder=$(binfmt "qemu-i386:enabled:/usr/bin/qemu-i386-static:F")
+run TAVELOR_BINFMT="$folder" TAVELOR_QEMU_I386="$qemu" TAVELOR_I386_KERNEL=no >/dev/null
+check "settle, an older emulator's handler there: it is taken out" "$(head -n 1 "$folder/qemu-i386")" -1
+check "settle, an older emulator's handler there: the project's is registered" "$(sed 's/.*://' "$folder/register")" F
+grep -q "^i386: replacing the qemu-i386 handler of /usr/bin/qemu-i386-static with $qemu" "$work/stderr"
+check "settle names the handler it replaces" "$?" 0
 answer=$(run TAVELOR_BINFMT="$(binfmt)" TAVELOR_QEMU_I386="$work/no-such-qemu" TAVELOR_I386_KERNEL=no)
 check "settle, a kernel that does not run them and no emulator installed: bootstrap is to install it" "$answer" \
     qemu-missing

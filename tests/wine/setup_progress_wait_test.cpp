@@ -22,7 +22,9 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-constexpr auto kPatience = 1s;
+// The bar below moves every 250 ms: a twelfth of the patience, so that a loaded machine that holds the moving thread
+// back a few times longer still moves it well within it.
+constexpr auto kPatience = 3s;
 
 void PumpFor(std::chrono::milliseconds time)
 {
@@ -55,10 +57,10 @@ protected:
 
 INSTANTIATE_TEST_SUITE_P(Runs, SetupProgressWait,
     testing::Values(
-        // Three times the patience in all, never a whole patience between two moves.
-        RunCase{"LongerThanThePatienceWhileTheBarMoves", 10, 10, 300ms, true, ""},
+        // More than three times the patience in all, never a whole patience between two moves.
+        RunCase{"LongerThanThePatienceWhileTheBarMoves", 40, 40, 250ms, true, ""},
         RunCase{"StillAfterSomeSteps", 10, 4, 100ms, false,
-                "the setup made no progress for 1 s and this driver's patience ran out, with the program still "
+                "the setup made no progress for 3 s and this driver's patience ran out, with the program still "
                 "running: the progress bar stands at 4 of 10 steps"},
         RunCase{"StillFromTheStart", 549, 0, 100ms, false, "the progress bar stands at 0 of 549 steps"}),
     [](const auto& info) { return info.param.name; });

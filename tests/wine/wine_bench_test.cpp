@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <chrono>
 #include <cstdio>
@@ -194,8 +195,9 @@ TEST(ShellOpenRecorderLog, KeepsRequestsInTheOrderTheyCame)
 }
 
 // A wait follows the recorder rather than the clock: while a recorder runs, its line is still to come, however long a
-// loaded machine takes to run it. Here one is started and held before its first instruction until well after the
-// wait's own time has passed.
+// loaded machine takes to run it. Here one is started and held before its first instruction until after the wait's
+// own time has passed; the wait must outlast that hold and return the line the recorder wrote once let go. (Whether
+// the recorder's process has ended by then is not the wait's business: it returns as soon as the line is there.)
 TEST(ShellOpenRecorderLog, AWaitLastsWhileARecorderRuns)
 {
     ClearShellOpenLog();
@@ -208,14 +210,20 @@ TEST(ShellOpenRecorderLog, AWaitLastsWhileARecorderRuns)
                                &startup, &started));
     const UniqueKernelHandle process(started.hProcess);
     const UniqueKernelHandle thread(started.hThread);
+    std::atomic<bool> letGo = false;
     std::thread release([&] {
+        // Held past the wait's own 100 ms before it is let go.
         std::this_thread::sleep_for(1s);
+        letGo = true;
         ResumeThread(thread.get());
     });
     const std::vector<std::string> recorded = WaitForShellOpens(1, 100ms);
+    const bool wasLetGoBeforeTheWaitEnded = letGo;
     release.join();
     EXPECT_EQ(recorded, std::vector<std::string>{page});
-    EXPECT_EQ(WaitForSingleObject(process.get(), 0), WAIT_OBJECT_0) << "the wait ended before the recorder did";
+    EXPECT_TRUE(wasLetGoBeforeTheWaitEnded) << "the wait ended while the recorder was still held";
+    // The recorder ends by itself once it has written its line.
+    EXPECT_EQ(WaitForSingleObject(process.get(), INFINITE), WAIT_OBJECT_0);
 }
 
 TEST(ShellOpenRecorderLog, AMissingPageReachesNoProgram)
