@@ -23,6 +23,10 @@ def embedded_only(path):
     return f"warning: {path}: embedded in the program, readable by anyone who has it, not installed"
 
 
+def unreached(path):
+    return f"warning: {path}: installed, but no page reaches it from index.htm"
+
+
 def manifest(*arguments, cwd=None):
     return subprocess.run([str(COMMAND), *arguments], capture_output=True, text=True, cwd=cwd, timeout=600)
 
@@ -43,6 +47,12 @@ class ManifestCommand(unittest.TestCase):
         self.assertEqual(run.stdout.splitlines()[:-1], CHANGES)
         self.assertIn("files.txt is not what the folder needs (5 added, 1 dropped, 1 renamed)", run.stdout)
         self.assertEqual(run.stderr.splitlines(), [embedded_only(f"{self.guide}/_notes.htm")])
+        self.assertEqual((self.guide / "files.txt").read_bytes(), self.before)
+
+    def test_list_names_each_change_and_check_still_writes_nothing(self):
+        run = manifest("--list", "--check", str(self.guide))
+        self.assertEqual(run.returncode, 1, run.stderr)
+        self.assertEqual(run.stdout.splitlines()[:-1], CHANGES)
         self.assertEqual((self.guide / "files.txt").read_bytes(), self.before)
 
     def test_a_run_writes_the_expected_manifest_and_a_second_finds_it_agrees(self):
@@ -73,12 +83,19 @@ class ManifestCommand(unittest.TestCase):
         g = str(self.guide)
         self.assertEqual(run.stderr.splitlines(), [
             embedded_only(f"{g}/_notes.htm"),
+            unreached(f"{g}/harbour/fake.gif"),
+            unreached(f"{g}/maps/world.jpg"),
+            "warning: 2 files installed that no page reaches from index.htm (named above): link each from a page, or "
+            "take those out of the guide if not meant to be there",
             f"refused: {g}/maps/deeper/world.jpg: two folder levels deep: the manifest carries files at the top "
-            "level and one subfolder down",
+            "level and one subfolder down: move it into maps/ as \"world-2.jpg\" and change the links to it",
             f"refused: {g}/maps/say \"cheese\".jpg: the name holds a double quote, which would end the manifest's "
             "quoted path: rename it to a name such as \"say_cheese.jpg\"",
-            f"fault: {g}/harbour/fake.gif: not a GIF picture",
-            f"fault: {g}/maps/index.htm:8: link \"world.gif\" leads to no installed file",
+            f"fault: {g}/harbour/fake.gif: not a GIF picture: its bytes are plain ASCII text: put the GIF picture "
+            "itself in its place",
+            f"fault: {g}/maps/index.htm:8: link \"world.gif\" leads to no installed file: the guide has "
+            f"{g}/maps/world.jpg: write \"world.jpg\" here if that is the one meant, or add {g}/maps/world.gif and "
+            "run script/manifest",
             "manifest: nothing written: 2 refused, 2 faults",
         ])
         self.assertEqual((self.guide / "files.txt").read_bytes(), self.before)

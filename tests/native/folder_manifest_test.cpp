@@ -196,9 +196,14 @@ TEST(Refusals, EachNamesTheFileWhyAndWhatToDo)
     const std::string ascii = ": rename it to an ASCII name such as ";
     const std::string other = ": rename it to a name such as ";
     const std::vector<Case> cases{
-        {"sub/deeper/x.gif", "sub/deeper/x.gif", "two folder levels deep", "one subfolder down"},
-        {"sub/deeper/", "sub/deeper", "two levels deep, and empty", "only folders of files"},
-        {"empty/", "empty", "an empty folder", "the folders of its files"},
+        {"sub/deeper/x.gif", "sub/deeper/x.gif", "two folder levels deep: the manifest carries files at the top level "
+         "and one subfolder down", ": move it into sub/ as \"x.gif\" and change the links to it"},
+        {"sub/deeper/x/y.gif", "sub/deeper/x/y.gif", "three folder levels deep", ": move it into sub/ as \"y.gif\""
+                                                                                 " and change the links to it"},
+        {"sub/a/b/c/d.gif", "sub/a/b/c/d.gif", "four folder levels deep", "as \"d.gif\" and change the links to it"},
+        {"sub/deeper/a.gif", "sub/deeper/a.gif", "two folder levels deep", "as \"a-2.gif\" and change the links to it"},
+        {"sub/deeper/", "sub/deeper", "a folder two levels deep, and empty", "only folders of files: take it out"},
+        {"empty/", "empty", "an empty folder", "the folders of its files: take it out"},
         {"caf\xC3\xA9.htm", "caf\xC3\xA9.htm", "outside printable ASCII", ascii + "\"cafe.htm\""},
         {"\xE5\x9C\xB0\xE5\x9B\xB3.jpg", "\xE5\x9C\xB0\xE5\x9B\xB3.jpg", "outside printable ASCII",
          ascii + "\"picture.jpg\""},
@@ -310,7 +315,7 @@ TEST(Refusals, NoStartPageNoFilesNoFolderAndNeitherFileNorFolder)
     const GuideFolder piped = ReadGuideFolder(withPipe);
     ASSERT_EQ(piped.refusals.size(), 1u);
     EXPECT_EQ(piped.refusals[0].path, "pipe.gif");
-    EXPECT_EQ(piped.refusals[0].reason, "neither a file nor a folder");
+    EXPECT_EQ(piped.refusals[0].reason, "neither a file nor a folder: take it out of the guide's folder");
 }
 
 // A space is carried: the program's parser reads the path whole, and the resource compiler takes it quoted.

@@ -62,9 +62,12 @@ TEST(GuideCheck, NamesThePageTheLineAndTheLinkOfEveryDeadLink)
         {"story05/map01.gif", kGifBytes},
     }};
     EXPECT_EQ(Described(guide.Check()), (std::vector<std::string>{
-        "index.htm:3: link \"story06/index.htm\" leads to no installed file",
-        "story05/index.htm:4: link \"map02.gif\" leads to no installed file",
-        "story05/index.htm:5: link \"../../x.htm\" leads to no installed file",
+        "index.htm:3: link \"story06/index.htm\" leads to no installed file: correct the link, or add "
+        "story06/index.htm and run script/manifest",
+        "story05/index.htm:4: link \"map02.gif\" leads to no installed file: correct the link, or add "
+        "story05/map02.gif and run script/manifest",
+        "story05/index.htm:5: link \"../../x.htm\" leads to no installed file: it climbs above the guide's folder, "
+        "starts at a root or names a folder: write the path of a file from this page's folder",
     }));
 }
 
@@ -85,8 +88,10 @@ TEST(GuideCheck, AFileThatIsNotInstalledIsNoTarget)
         return files.at(path);
     });
     EXPECT_EQ(Described(problems), (std::vector<std::string>{
-        "index.htm:2: link \"_index.htm\" leads to no installed file",
-        "index.htm:2: link \"files.txt\" leads to no installed file",
+        "index.htm:2: link \"_index.htm\" leads to no installed file: files whose names begin with \"_\" are not "
+        "installed: rename the file without the \"_\" and change the link, or take the link out",
+        "index.htm:2: link \"files.txt\" leads to no installed file: the manifest is not installed: take the link "
+        "out",
     }));
 }
 
@@ -146,12 +151,17 @@ TEST(GuideCheck, NamesEveryFileThatIsNotWhatItsExtensionSays)
         {"a/ok.jpeg", kJpegBytes},
     }};
     EXPECT_EQ(Described(guide.Check()), (std::vector<std::string>{
-        "a/empty.gif: empty file",
-        "a/gif-as-jpeg.jpg: not a JPEG picture",
-        "a/jpeg-as-gif.gif: not a GIF picture",
-        "a/notes.txt: no known kind of file (.htm, .html, .jpg, .jpeg, .gif)",
-        "a/text.htm: not an HTML page",
-        "a/utf8.htm: page does not declare charset=Shift_JIS",
+        "a/empty.gif: empty file: put its contents back, or take it out of the guide's folder",
+        "a/gif-as-jpeg.jpg: not a JPEG picture: its bytes are a GIF picture: rename it \"gif-as-jpeg.gif\" and "
+        "change the links to it",
+        "a/jpeg-as-gif.gif: not a GIF picture: its bytes are a JPEG picture: rename it \"jpeg-as-gif.jpg\" and "
+        "change the links to it",
+        "a/notes.txt: no kind of file the guide carries: its bytes are plain ASCII text, and the guide carries pages "
+        "(.htm, .html), style sheets (.css) and pictures (.jpg, .jpeg, .gif): take it out of the guide's folder",
+        "a/text.htm: not an HTML page: no <html> tag in its first 512 bytes (its bytes are plain ASCII text): begin "
+        "it with <html>",
+        "a/utf8.htm:1: the page declares the encoding \"utf-8\", not Shift_JIS: save it in Shift-JIS (code page 932) "
+        "and make that <meta> <meta http-equiv=\"Content-Type\" content=\"text/html; charset=Shift_JIS\">",
     }));
 }
 
@@ -171,10 +181,14 @@ TEST(GuideCheck, KnowsEachKindByItsExtensionInAnyCaseAndByItsFirstBytes)
         {"a/dead.HTM", ShiftJisPage("<img src=\"gone.jpg\">")},
     }};
     EXPECT_EQ(Described(guide.Check()), (std::vector<std::string>{
-        "a/GifAsJpeg.JPG: not a JPEG picture",
-        "a/JpegAsGif.GIF: not a GIF picture",
-        "a/Text.HTM: not an HTML page",
-        "a/dead.HTM:2: link \"gone.jpg\" leads to no installed file",
+        "a/GifAsJpeg.JPG: not a JPEG picture: its bytes are a GIF picture: rename it \"GifAsJpeg.gif\" and change "
+        "the links to it",
+        "a/JpegAsGif.GIF: not a GIF picture: its bytes are a JPEG picture: rename it \"JpegAsGif.jpg\" and change "
+        "the links to it",
+        "a/Text.HTM: not an HTML page: no <html> tag in its first 512 bytes (its bytes are plain ASCII text): begin "
+        "it with <html>",
+        "a/dead.HTM:2: link \"gone.jpg\" leads to no installed file: correct the link, or add a/gone.jpg and run "
+        "script/manifest",
     }));
 }
 
@@ -200,9 +214,9 @@ TEST(GuideCheck, APageIsTheShiftJisItDeclaresFromFirstByteToLast)
         {"UTF-8 whose bytes are Shift-JIS too", ShiftJisPage("line\n" + kUtf8AlsoShiftJis), "p.htm:3" + saveAsShiftJis},
         {"UTF-8 that is no Shift-JIS", ShiftJisPage("\xE6\x97\xA5\xE6\x9C\xAC"), "p.htm:2" + saveAsShiftJis},
         {"a UTF-8 byte order mark", "\xEF\xBB\xBF" + ShiftJisPage(""), "p.htm:1" + saveAsShiftJis},
-        {"a byte no character starts with", ShiftJisPage("a\nb\x80"), "p.htm:3: byte 0x80 is" + notShiftJis},
+        {"a byte no character starts with", ShiftJisPage("a\nb\x80"), "p.htm:3: byte 0x80 after \"b\" is" + notShiftJis},
         {"0xA0", ShiftJisPage("\xA0"), "p.htm:2: byte 0xA0 is" + notShiftJis},
-        {"0xFD", ShiftJisPage("\x82\xA0\xFD"), "p.htm:2: byte 0xFD is" + notShiftJis},
+        {"0xFD", ShiftJisPage("\x82\xA0\xFD"), "p.htm:2: byte 0xFD after \"\xE3\x81\x82\" is" + notShiftJis},
         {"a pair that is no character", ShiftJisPage("\x82\xA0\n\x85\x40"),
          "p.htm:3: bytes 0x85 0x40 are" + notShiftJis},
         {"a lead byte before a line break", ShiftJisPage("\x82\n"), "p.htm:2: bytes 0x82 0x0A are" + notShiftJis},
@@ -236,7 +250,8 @@ TEST(PageEncoding, TellsWellFormedUtf8FromBytesThatOnlyLookLikeIt)
 TEST(GuideCheck, AFileThatCannotBeReadIsNamed)
 {
     const auto problems = CheckGuide({"index.htm"}, [](const std::string&) { return std::nullopt; });
-    EXPECT_EQ(Described(problems), std::vector<std::string>{"index.htm: cannot be read"});
+    EXPECT_EQ(Described(problems),
+              std::vector<std::string>{"index.htm: cannot be read: make it readable (chmod a+r index.htm)"});
 }
 
 TEST(GuideLinkValues, FindsHrefAndSrcInEveryQuotingAndCaseWithTheirLines)
@@ -287,8 +302,10 @@ TEST(GuideCheck, LinksReachFilesAsABrowserOnWindowsFollowsThem)
         {"sub/index.htm", ShiftJisPage("<a href=\"..\\Index.Htm\">up</a>")},
     }};
     EXPECT_EQ(Described(guide.Check()), (std::vector<std::string>{
-        "index.htm:10: link \"pics/old%2520castle.jpg\" leads to no installed file",
-        "index.htm:11: link \"pics/oldcastle.jpg\" leads to no installed file",
+        "index.htm:10: link \"pics/old%2520castle.jpg\" leads to no installed file: correct the link, or add "
+        "pics/old%20castle.jpg and run script/manifest",
+        "index.htm:11: link \"pics/oldcastle.jpg\" leads to no installed file: correct the link, or add "
+        "pics/oldcastle.jpg and run script/manifest",
     }));
 }
 
@@ -338,28 +355,35 @@ TEST(GuideLinks, ResolveRelativeToThePagesFolder)
 // Shift_JIS's labels in the Encoding Standard, in any case, quoted or not.
 TEST(GuideCheck, APageDeclaresShiftJisByAnyOfItsLabelsInEitherMetaForm)
 {
-    const std::string refused = "p.htm: page does not declare charset=Shift_JIS";
-    const struct { const char* what; std::string head; bool declared; } cases[] = {
-        {"windows-31j", "<meta charset=\"windows-31j\">", true},
-        {"csshiftjis", "<meta charset=csshiftjis>", true},
-        {"MS932", "<META CHARSET='MS932'>", true},
-        {"ms_kanji", "<meta charset=\" ms_kanji \">", true},
-        {"shift-jis", "<meta charset=\"Shift-JIS\" />", true},
-        {"shift_jis", "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=shift_jis\">", true},
-        {"sjis", "<meta content=\"text/html;charset=SJIS\" http-equiv=content-type>", true},
+    const std::string meta = "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=Shift_JIS\">";
+    // The whole <head> is on line 1 here: the declaration goes right after its tag.
+    const std::string none = "p.htm:1: the page declares no encoding, so a browser would guess one: add " + meta +
+                             " on line 1, right after <head>";
+    const auto other = [&](const std::string& label) {
+        return "p.htm:1: the page declares the encoding \"" + label + "\", not Shift_JIS: save it in Shift-JIS (code "
+               "page 932) and make that <meta> " + meta;
+    };
+    const struct { const char* what; std::string head; std::string fault; } cases[] = {
+        {"windows-31j", "<meta charset=\"windows-31j\">", ""},
+        {"csshiftjis", "<meta charset=csshiftjis>", ""},
+        {"MS932", "<META CHARSET='MS932'>", ""},
+        {"ms_kanji", "<meta charset=\" ms_kanji \">", ""},
+        {"shift-jis", "<meta charset=\"Shift-JIS\" />", ""},
+        {"shift_jis", "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=shift_jis\">", ""},
+        {"sjis", "<meta content=\"text/html;charset=SJIS\" http-equiv=content-type>", ""},
         {"Windows-31J quoted in content", "<meta http-equiv=\"content-type\" content='text/html; charset=\"Windows-31J\"'>",
-         true},
-        {"x-sjis", "<meta http-equiv=\"Content-Type\" content=\"text/html; charset = x-sjis\">", true},
-        {"UTF-8", "<meta charset=\"utf-8\">", false},
-        {"the first declaration decides", "<meta charset=\"utf-8\"><meta charset=\"shift_jis\">", false},
-        {"content without http-equiv", "<meta name=\"x\" content=\"text/html; charset=shift_jis\">", false},
-        {"in a comment", "<!-- <meta charset=\"shift_jis\"> -->", false},
-        {"only in the text", "<title>charset=shift_jis</title>", false},
-        {"a label that is no Shift_JIS label", "<meta charset=\"shift_jis2004\">", false},
+         ""},
+        {"x-sjis", "<meta http-equiv=\"Content-Type\" content=\"text/html; charset = x-sjis\">", ""},
+        {"UTF-8", "<meta charset=\"utf-8\">", other("utf-8")},
+        {"the first declaration decides", "<meta charset=\"utf-8\"><meta charset=\"shift_jis\">", other("utf-8")},
+        {"content without http-equiv", "<meta name=\"x\" content=\"text/html; charset=shift_jis\">", none},
+        {"in a comment", "<!-- <meta charset=\"shift_jis\"> -->", none},
+        {"only in the text", "<title>charset=shift_jis</title>", none},
+        {"a label that is no Shift_JIS label", "<meta charset=\"shift_jis2004\">", other("shift_jis2004")},
     };
     for (const auto& c : cases) {
         Guide guide{{{"p.htm", "<html><head>" + c.head + "</head>\n<body>\x92\x6E\x90\x7D</body></html>\n"}}};
-        EXPECT_EQ(Described(guide.Check()), c.declared ? std::vector<std::string>{} : std::vector<std::string>{refused})
+        EXPECT_EQ(Described(guide.Check()), c.fault.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.fault})
             << c.what;
     }
 }
@@ -446,9 +470,12 @@ TEST(GuideCheck, FollowsBackgroundAttributesAndStyleSheetUrls)
         {"pics/sea.gif", kGifBytes},
     }};
     EXPECT_EQ(Described(guide.Check()), (std::vector<std::string>{
-        "index.htm:5: link \"pics/gone-block.gif\" leads to no installed file",
-        "index.htm:8: link \"pics/gone-table.gif\" leads to no installed file",
-        "index.htm:9: link \"pics/gone-style.jpg\" leads to no installed file",
+        "index.htm:5: link \"pics/gone-block.gif\" leads to no installed file: correct the link, or add "
+        "pics/gone-block.gif and run script/manifest",
+        "index.htm:8: link \"pics/gone-table.gif\" leads to no installed file: correct the link, or add "
+        "pics/gone-table.gif and run script/manifest",
+        "index.htm:9: link \"pics/gone-style.jpg\" leads to no installed file: correct the link, or add "
+        "pics/gone-style.jpg and run script/manifest",
     }));
 }
 

@@ -67,6 +67,12 @@ TEST(ManifestCommand, WritesTheFoldersOwnManifestOrSaysWhyNot)
 {
     const std::string notes =
         "warning: {F}/_notes.htm: embedded in the program, readable by anyone who has it, not installed\n";
+    // A picture added and linked from no page is written, and warned of.
+    const auto unreached = [](const std::string& path) {
+        return "warning: {F}/" + path + ": installed, but no page reaches it from index.htm\nwarning: 1 file "
+               "installed that no page reaches from index.htm (named above): link it from a page, or take it out of "
+               "the guide if not meant to be there\n";
+    };
     const std::vector<Case> cases{
         {"a folder without manifest gets FOLDER/files.txt",
          [](const fs::path& guide) { fs::remove(guide / "files.txt"); }, false, 0,
@@ -82,12 +88,12 @@ TEST(ManifestCommand, WritesTheFoldersOwnManifestOrSaysWhyNot)
          [](const fs::path& guide) { WriteWhole(guide / "pics" / "c.jpg", kJpegBytes); }, true, 1,
          "added    pics\\c.jpg as PICS_C\nmanifest: {F}/files.txt is not what the folder needs (1 added, 0 dropped, 0 "
          "renamed); script/manifest {F} writes it\n",
-         notes, true},
+         notes + unreached("pics/c.jpg"), true},
         {"a picture added",
          [](const fs::path& guide) { WriteWhole(guide / "pics" / "c.jpg", kJpegBytes); }, false, 0,
          "added    pics\\c.jpg as PICS_C\n"
          "manifest: wrote {F}/files.txt: 7 lines, 5 files installed (1 added, 0 dropped, 0 renamed)\n",
-         notes, false},
+         notes + unreached("pics/c.jpg"), false},
         {"a link to a picture outside the folder",
          [](const fs::path& guide) {
              WriteWhole(guide.parent_path() / "outside.jpg", kJpegBytes);
@@ -110,7 +116,8 @@ TEST(ManifestCommand, WritesTheFoldersOwnManifestOrSaysWhyNot)
              WriteWhole(guide / "sub" / "index.htm", ShiftJisPage("\xE6\x88\xBB\xE3\x82\x8B"));
          },
          false, 1, "added    sub\\_draft.htm as SUB__DRAFT\n",
-         notes + "warning: {F}/sub/_draft.htm: embedded in the program, readable by anyone who has it, not installed\n"
+         notes + "warning: {F}/sub/_draft.htm: embedded in the program, readable by anyone who has it, not installed\n" +
+                 unreached("pics/b.gif") +
                  "fault: {F}/sub/index.htm:2: the page reads as UTF-8, not as the Shift_JIS it declares: save it in "
                  "Shift-JIS (code page 932)\nmanifest: nothing written: 0 refused, 1 fault\n",
          true},

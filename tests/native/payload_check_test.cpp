@@ -22,6 +22,13 @@ const std::string kRunManifest = ": not in files.txt, so the program would not c
 const std::string kLink = ": a symbolic link, which the guide does not follow: put the file or folder it leads to in "
                           "its place";
 
+std::string Unreached(std::size_t count)
+{
+    return "warning: " + std::to_string(count) + (count == 1 ? " file" : " files") +
+           " installed that no page reaches from index.htm (named above): link " + (count == 1 ? "it" : "each") +
+           " from a page, or take " + (count == 1 ? "it" : "those") + " out of the guide if not meant to be there";
+}
+
 struct Case {
     const char* what;
     std::function<void(const fs::path& guide)> change;  // made after the manifest was written
@@ -54,7 +61,7 @@ TEST(PayloadCheck, RefusesWhatTheAuthorMustFixAndBuildsTheRest)
         {"a picture two folder levels deep",
          [](const fs::path& guide) { WriteWhole(guide / "pics" / "old" / "a.jpg", kJpegBytes); }, 1,
          {"pics/old/a.jpg: two folder levels deep: the manifest carries files at the top level and one subfolder "
-          "down"}},
+          "down: move it into pics/ as \"a-2.jpg\" and change the links to it"}},
         {"a listed file removed", [](const fs::path& guide) { fs::remove(guide / "pics" / "b.gif"); }, 1,
          {"files.txt:5: no such file in the payload folder: PICS_B RCDATA \"pics\\b.gif\""}},
         {"a listed picture made a link to one outside the guide",
@@ -80,10 +87,32 @@ TEST(PayloadCheck, RefusesWhatTheAuthorMustFixAndBuildsTheRest)
                         ShiftJisPage("<a href=\"../index.htm\">\xE6\x88\xBB\xE3\x82\x8B</a>"));
          },
          1,
-         {kNotesWarning, "sub/index.htm:2: the page reads as UTF-8, not as the Shift_JIS it declares: save it in "
-                         "Shift-JIS (code page 932)"}},
+         {kNotesWarning, "warning: pics/b.gif: installed, but no page reaches it from index.htm", Unreached(1),
+          "sub/index.htm:2: the page reads as UTF-8, not as the Shift_JIS it declares: save it in Shift-JIS (code "
+          "page 932)"}},
         {"a .jpg that is no JPEG", [](const fs::path& guide) { WriteWhole(guide / "pics" / "a.jpg", kGifBytes); }, 1,
-         {kNotesWarning, "pics/a.jpg: not a JPEG picture"}},
+         {kNotesWarning, "pics/a.jpg: not a JPEG picture: its bytes are a GIF picture: rename it \"a.gif\" and change "
+                         "the links to it"}},
+        {"a picture that no page links to, listed by script/manifest",
+         [](const fs::path& guide) {
+             WriteWhole(guide / "pics" / "old.jpg", kJpegBytes);
+             WriteManifestOf(guide);
+         },
+         0, {kNotesWarning, "warning: pics/old.jpg: installed, but no page reaches it from index.htm", Unreached(1)}},
+        {"a stray picture whose name differs only in case from a linked one",
+         [](const fs::path& guide) { WriteWhole(guide / "pics" / "A.jpg", kJpegBytes); }, 1,
+         {"pics/A.jpg: Windows takes it for pics/a.jpg (it ignores case), which index.htm:2 links: rename this one, "
+          "which no page links to, to a name of its own such as \"A-2.jpg\""}},
+        {"a style sheet with its picture, listed by script/manifest",
+         [](const fs::path& guide) {
+             WriteWhole(guide / "sub" / "style.css", "p { background: url(../pics/c.gif) }\n");
+             WriteWhole(guide / "pics" / "c.gif", kGifBytes);
+             WriteWhole(guide / "sub" / "index.htm",
+                        ShiftJisPage("<a href=\"../index.htm\">up</a> <img src=\"../pics/b.gif\">\n"
+                                     "<link rel=\"stylesheet\" href=\"style.css\">"));
+             WriteManifestOf(guide);
+         },
+         0, {kNotesWarning}},
         {"capitals in a name and its extension, linked in other case with an escape, listed by script/manifest",
          [](const fs::path& guide) {
              WriteWhole(guide / "pics" / "Old Castle.JPG", kJpegBytes);

@@ -118,6 +118,14 @@ std::optional<std::string> CharsetOfMeta(std::string_view text, std::size_t& at)
 
 std::optional<std::string> DeclaredCharset(std::string_view page)
 {
+    std::optional<CharsetDeclaration> declaration = FindCharsetDeclaration(page);
+    if (!declaration)
+        return std::nullopt;
+    return std::move(declaration->label);
+}
+
+std::optional<CharsetDeclaration> FindCharsetDeclaration(std::string_view page)
+{
     const std::string_view text = page.substr(0, kPrescanBytes);
     for (std::size_t at = 0; (at = text.find('<', at)) != std::string_view::npos;) {
         if (text.substr(at, 4) == "<!--") {
@@ -129,12 +137,13 @@ std::optional<std::string> DeclaredCharset(std::string_view page)
         }
         const bool meta = LowerAscii(text.substr(at + 1, 4)) == "meta" && at + 5 < text.size() &&
                           (IsHtmlSpace(text[at + 5]) || text[at + 5] == '/');
+        const std::size_t tag = at;
         at += 1;
         if (!meta)
             continue;
         at += 4;
         if (std::optional<std::string> declared = CharsetOfMeta(text, at))
-            return declared;
+            return CharsetDeclaration{std::move(*declared), tag};
     }
     return std::nullopt;
 }
@@ -145,4 +154,50 @@ bool IsShiftJisLabel(std::string_view label)
         "csshiftjis", "ms932", "ms_kanji", "shift-jis", "shift_jis", "sjis", "windows-31j", "x-sjis"};
     const std::string lower = LowerAscii(TrimSpaces(label));
     return std::find(kLabels.begin(), kLabels.end(), lower) != kLabels.end();
+}
+
+namespace {
+
+int LineAt(std::string_view text, std::size_t offset)
+{
+    return 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(offset), '\n'));
+}
+
+// The offset of the first start tag of that (lower-case) name, comments skipped; npos when there is none.
+std::size_t StartTag(std::string_view page, std::string_view name)
+{
+    for (std::size_t at = 0; (at = page.find('<', at)) != std::string_view::npos; ++at) {
+        if (page.substr(at, 4) == "<!--") {
+            at = page.find("-->", at + 4);
+            if (at == std::string_view::npos)
+                return at;
+            continue;
+        }
+        const std::size_t after = at + 1 + name.size();
+        if (LowerAscii(page.substr(at + 1, name.size())) == name && after < page.size() &&
+            (IsHtmlSpace(page[after]) || page[after] == '>'))
+            return at;
+    }
+    return std::string_view::npos;
+}
+
+}  // namespace
+
+DeclarationPlace WhereDeclarationBelongs(std::string_view page)
+{
+    const std::string meta(kShiftJisMeta);
+    if (const std::size_t head = StartTag(page, "head"); head != std::string_view::npos) {
+        const int line = LineAt(page, head);
+        const std::size_t lineEnd = std::min(page.find('\n', head), page.size());
+        const std::string rest = LowerAscii(page.substr(head, lineEnd - head));
+        if (rest.find("</head") != std::string::npos)  // the whole <head> on one line: no line fits inside it
+            return {line, "add " + meta + " on line " + std::to_string(line) + ", right after <head>"};
+        return {line, "add the line " + meta + " inside <head>, after line " + std::to_string(line)};
+    }
+    if (const std::size_t html = StartTag(page, "html"); html != std::string_view::npos) {
+        const int line = LineAt(page, html);
+        return {line, "add the line <head>" + meta + "</head> after line " + std::to_string(line) +
+                          " (the <html> tag's; the page has no <head>)"};
+    }
+    return {1, "add the line <head>" + meta + "</head> at the top of the page"};
 }

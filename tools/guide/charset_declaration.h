@@ -10,6 +10,26 @@
 // nothing when none of its <meta> tags declares one. Comments are skipped, as a browser skips them.
 std::optional<std::string> DeclaredCharset(std::string_view page);
 
+// The same declaration with the offset of its <meta tag.
+struct CharsetDeclaration {
+    std::string label;
+    std::size_t offset = 0;
+};
+std::optional<CharsetDeclaration> FindCharsetDeclaration(std::string_view page);
+
+// The declaration a guide's page carries, as the advice gives it, to be copied as it is.
+inline constexpr std::string_view kShiftJisMeta =
+    "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=Shift_JIS\">";
+
+// Where kShiftJisMeta goes in a page that declares no encoding: the line named (from 1) and what to add there,
+// "add the line <meta ...> inside <head>, after line 3"; without a <head>, a <head> holding it after the <html>
+// tag's line.
+struct DeclarationPlace {
+    int lineNumber = 1;
+    std::string advice;
+};
+DeclarationPlace WhereDeclarationBelongs(std::string_view page);
+
 // Whether the label names Shift_JIS in the WHATWG Encoding Standard (csshiftjis, ms932, ms_kanji, shift-jis,
 // shift_jis, sjis, windows-31j, x-sjis), in any case, with spaces around it.
 bool IsShiftJisLabel(std::string_view label);

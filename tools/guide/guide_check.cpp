@@ -10,18 +10,12 @@
 #include "tools/guide/ascii_text.h"
 #include "tools/guide/charset_declaration.h"
 #include "tools/guide/css_urls.h"
+#include "tools/guide/dead_link_advice.h"
+#include "tools/guide/file_kind.h"
 #include "tools/guide/page_encoding.h"
+#include "tools/guide/shown_text.h"
 
 namespace {
-
-// Whether the name ends in one of the extensions, in any case: Windows, the browsers and the program ignore it.
-bool HasExtension(const std::string& path, std::initializer_list<std::string_view> extensions)
-{
-    const std::string lower = LowerAscii(path);
-    return std::any_of(extensions.begin(), extensions.end(), [&](std::string_view extension) {
-        return lower.ends_with(extension);
-    });
-}
 
 int HexValue(char c)
 {
@@ -73,11 +67,6 @@ bool ContainsNoCase(std::string_view text, std::string_view needle)
     return false;
 }
 
-bool StartsWithBytes(const std::string& data, std::string_view magic)
-{
-    return data.compare(0, magic.size(), magic) == 0;
-}
-
 // The steps of a path, split at either separator: a browser on Windows takes a backslash for a slash.
 std::vector<std::string> SplitAtSlashes(const std::string& s)
 {
@@ -119,11 +108,6 @@ std::string FolderOf(const std::string& path)
 std::string GuidePathOf(const ManifestEntry& entry)
 {
     return entry.Subfolder.empty() ? entry.FileName : entry.Subfolder + "/" + entry.FileName;
-}
-
-bool IsPage(const std::string& path)
-{
-    return HasExtension(path, {".htm", ".html"});
 }
 
 }  // namespace
@@ -302,64 +286,249 @@ std::optional<std::string> ResolveLink(const std::string& folder, std::string li
     return out;
 }
 
-std::string KindProblem(const std::string& path, const std::string& data)
+namespace {
+
+bool IsPictureBytes(BytesKind kind)
 {
-    if (data.empty())
-        return "empty file";
-    if (HasExtension(path, {".jpg", ".jpeg"}))
-        return StartsWithBytes(data, "\xFF\xD8\xFF") ? "" : "not a JPEG picture";
-    if (HasExtension(path, {".gif"}))
-        return StartsWithBytes(data, "GIF89a") || StartsWithBytes(data, "GIF87a") ? "" : "not a GIF picture";
-    if (IsPage(path)) {
-        if (!ContainsNoCase(std::string_view(data).substr(0, 512), "<html"))
-            return "not an HTML page";
-        const std::optional<std::string> declared = DeclaredCharset(data);
-        return declared && IsShiftJisLabel(*declared) ? "" : "page does not declare charset=Shift_JIS";
-    }
-    return "no known kind of file (.htm, .html, .jpg, .jpeg, .gif)";
+    return kind == BytesKind::Png || kind == BytesKind::Bmp || kind == BytesKind::WebP || kind == BytesKind::Tiff ||
+           kind == BytesKind::Ico;
 }
 
-std::vector<GuideProblem> CheckGuide(const std::vector<std::string>& installed, const GuideFileReader& read)
+// ImageMagick's name of a picture format, as "png:" tells it which format to read whatever the name says.
+std::string FormatPrefix(BytesKind kind)
+{
+    switch (kind) {
+    case BytesKind::Png: return "png";
+    case BytesKind::Bmp: return "bmp";
+    case BytesKind::WebP: return "webp";
+    case BytesKind::Tiff: return "tiff";
+    case BytesKind::Ico: return "ico";
+    case BytesKind::Gif: return "gif";
+    default: return "jpg";
+    }
+}
+
+std::string NameOf(const std::string& path)
+{
+    return path.substr(path.rfind('/') + 1);
+}
+
+std::string WithExtension(const std::string& name, const std::string& extension)
+{
+    const auto dot = name.rfind('.');
+    return (dot == std::string::npos || dot == 0 ? name : name.substr(0, dot)) + extension;
+}
+
+// A picture whose name says JPEG or GIF (wanted) and whose bytes are another.
+std::string PictureProblem(const std::string& path, BytesKind bytes, std::string_view data, BytesKind wanted)
+{
+    const std::string wantedName = wanted == BytesKind::Jpeg ? "JPEG" : "GIF";
+    const std::string head = "not a " + wantedName + " picture: its bytes are " + DescribeBytes(bytes, data);
+    if (bytes == BytesKind::Jpeg || bytes == BytesKind::Gif) {
+        const std::string name = WithExtension(NameOf(path), bytes == BytesKind::Jpeg ? ".jpg" : ".gif");
+        return head + ": rename it \"" + name + "\" and change the links to it";
+    }
+    if (IsPictureBytes(bytes)) {
+        const std::string to = wanted == BytesKind::Jpeg ? "jpg" : "gif";
+        return head + ": convert it to " + wantedName + " (ImageMagick): convert " + FormatPrefix(bytes) +
+               ":{file} " + to + ":{file}";
+    }
+    return head + ": put the " + wantedName + " picture itself in its place";
+}
+
+constexpr std::string_view kCarried = "the guide carries pages (.htm, .html), style sheets (.css) and pictures "
+                                      "(.jpg, .jpeg, .gif)";
+
+// A file whose extension names no kind the guide carries: what its bytes are, and how it becomes one that it does.
+std::string UnknownKindProblem(const std::string& path, BytesKind bytes, std::string_view data)
+{
+    const std::string name = NameOf(path);
+    const std::string head = "no kind of file the guide carries: its bytes are " + DescribeBytes(bytes, data);
+    const auto renamed = [&](const std::string& extension) {
+        return head + ": rename it \"" + WithExtension(name, extension) + "\" and change the links to it";
+    };
+    switch (bytes) {
+    case BytesKind::Jpeg: return renamed(".jpg");
+    case BytesKind::Gif: return renamed(".gif");
+    case BytesKind::Html: return renamed(".htm");
+    case BytesKind::Png:
+    case BytesKind::Bmp:
+    case BytesKind::WebP:
+    case BytesKind::Tiff:
+    case BytesKind::Ico:
+        return head + ", and " + std::string(kCarried) + ": convert it to JPEG (ImageMagick): convert {file} "
+               "{file.jpg}, then take " + name + " out and link \"" + WithExtension(name, ".jpg") + "\" instead";
+    default:
+        return head + ", and " + std::string(kCarried) + ": take it out of the guide's folder";
+    }
+}
+
+GuideProblem PageProblem(const std::string& path, BytesKind bytes, const std::string& data)
+{
+    if (IsPictureBytes(bytes) || bytes == BytesKind::Jpeg || bytes == BytesKind::Gif || bytes == BytesKind::Pdf ||
+        bytes == BytesKind::Zip || bytes == BytesKind::Other)
+        return {path, 0, "not an HTML page: its bytes are " + DescribeBytes(bytes, data) +
+                             ": put the page itself in its place"};
+    if (bytes == BytesKind::Utf16Text)
+        return {path, 0, "not a page a browser reads as Shift-JIS: its bytes are UTF-16 text: save it in Shift-JIS "
+                         "(code page 932)"};
+    if (!ContainsNoCase(std::string_view(data).substr(0, 512), "<html"))
+        return {path, 0, "not an HTML page: no <html> tag in its first 512 bytes (its bytes are " +
+                             DescribeBytes(bytes, data) + "): begin it with <html>"};
+    const std::optional<CharsetDeclaration> declared = FindCharsetDeclaration(data);
+    if (!declared) {
+        const DeclarationPlace place = WhereDeclarationBelongs(data);
+        return {path, place.lineNumber, "the page declares no encoding, so a browser would guess one: " +
+                                            place.advice};
+    }
+    if (!IsShiftJisLabel(declared->label)) {
+        const int line = 1 + static_cast<int>(std::count(data.begin(),
+                                                          data.begin() + static_cast<std::ptrdiff_t>(declared->offset),
+                                                          '\n'));
+        return {path, line, "the page declares the encoding \"" + ShiftJisShown(declared->label) +
+                                "\", not Shift_JIS: save it in Shift-JIS (code page 932) and make that <meta> " +
+                                std::string(kShiftJisMeta)};
+    }
+    return {path, 0, ""};
+}
+
+// A style sheet is read in the encoding of the page that loads it, unless it names one with @charset at its top.
+GuideProblem StyleSheetProblem(const std::string& path, BytesKind bytes, const std::string& data)
+{
+    if (IsPictureBytes(bytes) || bytes == BytesKind::Jpeg || bytes == BytesKind::Gif || bytes == BytesKind::Pdf ||
+        bytes == BytesKind::Zip || bytes == BytesKind::Other || bytes == BytesKind::Html)
+        return {path, 0, "not a style sheet: its bytes are " + DescribeBytes(bytes, data) +
+                             ": put the style sheet itself in its place"};
+    if (bytes == BytesKind::Utf16Text)
+        return {path, 0, "a style sheet in UTF-16 text, which the Shift-JIS pages that load it cannot read: save it "
+                         "in Shift-JIS (code page 932) or ASCII"};
+    const std::string charsetRule = "@charset \"";
+    if (data.starts_with(charsetRule)) {
+        const std::size_t end = data.find('"', charsetRule.size());
+        const std::string label = data.substr(charsetRule.size(), end - std::min(end, charsetRule.size()));
+        if (end != std::string::npos && !IsShiftJisLabel(label))
+            return {path, 1, "the style sheet declares @charset \"" + ShiftJisShown(label) + "\", not Shift_JIS: "
+                             "save it in Shift-JIS (code page 932) and make its first line @charset \"Shift_JIS\";"};
+    }
+    return {path, 0, ""};
+}
+
+}  // namespace
+
+GuideProblem KindProblem(const std::string& path, const std::string& data)
+{
+    const BytesKind bytes = KindOfBytes(data);
+    if (bytes == BytesKind::Empty)
+        return {path, 0, "empty file: put its contents back, or take it out of the guide's folder"};
+    switch (KindOfName(path)) {
+    case GuideKind::Jpeg:
+        return {path, 0, bytes == BytesKind::Jpeg ? "" : PictureProblem(path, bytes, data, BytesKind::Jpeg)};
+    case GuideKind::Gif:
+        return {path, 0, bytes == BytesKind::Gif ? "" : PictureProblem(path, bytes, data, BytesKind::Gif)};
+    case GuideKind::Page: return PageProblem(path, bytes, data);
+    case GuideKind::StyleSheet: return StyleSheetProblem(path, bytes, data);
+    case GuideKind::Unknown: break;
+    }
+    return {path, 0, UnknownKindProblem(path, bytes, data)};
+}
+
+bool HasLinks(const std::string& path)
+{
+    const GuideKind kind = KindOfName(path);
+    return kind == GuideKind::Page || kind == GuideKind::StyleSheet;
+}
+
+std::vector<FollowedLink> FollowLinks(const std::string& path, std::string_view data)
+{
+    const bool utf8 = ReadsAsUtf8(data);
+    std::vector<PageLink> values;
+    if (KindOfName(path) == GuideKind::StyleSheet)
+        AddCssUrls(data, 1, values);
+    else
+        values = LinkValues(data);
+    std::vector<FollowedLink> links;
+    for (const PageLink& value : values) {
+        FollowedLink link;
+        link.lineNumber = value.lineNumber;
+        link.written = PageTextShown(value.value, utf8);
+        // Followed as a browser follows it: the page's text decoded first, so that the second byte of a Japanese
+        // character (0x5C in "表") is never taken for a separator.
+        const std::string address = AsBrowserReadsIt(PageTextAsUtf8(value.value, utf8));
+        link.refusal = LinkRefusal(address);
+        link.staysInGuide = link.refusal.empty() && StaysInGuide(address);
+        if (link.staysInGuide)
+            link.target = ResolveLink(FolderOf(path), address);
+        links.push_back(std::move(link));
+    }
+    return links;
+}
+
+std::vector<GuideProblem> CheckGuide(const std::vector<std::string>& installed, const GuideFileReader& read,
+                                     const std::vector<Refusal>& refused)
 {
     std::vector<GuideProblem> problems;
-    // Windows' file system ignores case, so a link reaches a file whatever the case of either.
-    std::set<std::string> present;
-    for (const std::string& path : installed)
-        present.insert(LowerAscii(path));
+    const InstalledIndex index(installed);
     for (const std::string& path : installed) {
         const std::optional<std::string> data = read(path);
         if (!data) {
-            problems.push_back({path, 0, "cannot be read"});
+            problems.push_back({path, 0, "cannot be read: make it readable (chmod a+r {file})"});
             continue;
         }
-        if (std::string why = KindProblem(path, *data); !why.empty()) {
-            problems.push_back({path, 0, why});
+        if (GuideProblem kind = KindProblem(path, *data); !kind.message.empty()) {
+            problems.push_back(std::move(kind));
             continue;
         }
-        if (!IsPage(path))
+        if (!HasLinks(path))
             continue;
-        if (const std::optional<EncodingFault> fault = ShiftJisFault(*data))
+        if (const std::optional<EncodingFault> fault =
+                ShiftJisFault(*data, KindOfName(path) == GuideKind::StyleSheet))
             problems.push_back({path, fault->lineNumber, fault->message});
-        for (const PageLink& link : LinkValues(*data)) {
-            const std::string address = AsBrowserReadsIt(link.value);
-            if (const std::string why = LinkRefusal(address); !why.empty()) {
-                problems.push_back({path, link.lineNumber, "link \"" + link.value + "\" " + why});
+        for (const FollowedLink& link : FollowLinks(path, *data)) {
+            if (!link.refusal.empty()) {
+                problems.push_back({path, link.lineNumber, "link \"" + link.written + "\" " + link.refusal});
                 continue;
             }
-            if (!StaysInGuide(address))
+            if (!link.staysInGuide || (link.target && index.Find(*link.target)))
                 continue;
-            const auto target = ResolveLink(FolderOf(path), address);
-            if (!target || present.count(LowerAscii(*target)) == 0)
-                problems.push_back(
-                    {path, link.lineNumber, "link \"" + link.value + "\" leads to no installed file"});
+            problems.push_back({path, link.lineNumber, "link \"" + link.written + "\" leads to no installed file: " +
+                                                           DeadLinkAdvice(FolderOf(path), link.target, index, refused)});
         }
     }
     return problems;
 }
 
-std::string DescribeGuideProblem(const GuideProblem& problem)
+namespace {
+
+// A path as a shell command takes it: quoted when it holds anything but letters, digits and "/._-".
+std::string ShellWord(const std::string& path)
 {
+    const bool plain = std::all_of(path.begin(), path.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || std::string_view("/._-+").find(c) != std::string_view::npos;
+    });
+    if (plain)
+        return path;
+    std::string quoted = "'";
+    for (const char c : path)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+void ReplaceAll(std::string& text, std::string_view mark, const std::string& with)
+{
+    for (std::size_t at = 0; (at = text.find(mark, at)) != std::string::npos; at += with.size())
+        text.replace(at, mark.size(), with);
+}
+
+}  // namespace
+
+std::string DescribeGuideProblem(const GuideProblem& problem, const std::string& folder)
+{
+    const std::string in = folder.empty() ? std::string() : folder + "/";
+    std::string message = problem.message;
+    ReplaceAll(message, "{file.jpg}", ShellWord(in + WithExtension(problem.path, ".jpg")));
+    ReplaceAll(message, "{file}", ShellWord(in + problem.path));
+    ReplaceAll(message, "{in}", in);
     if (problem.lineNumber == 0)
-        return problem.path + ": " + problem.message;
-    return problem.path + ":" + std::to_string(problem.lineNumber) + ": " + problem.message;
+        return in + problem.path + ": " + message;
+    return in + problem.path + ":" + std::to_string(problem.lineNumber) + ": " + message;
 }

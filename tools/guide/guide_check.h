@@ -9,6 +9,11 @@
 #include <string_view>
 #include <vector>
 
+#include "tools/guide/guide_folder.h"
+
+// A message names guide files through marks that DescribeGuideProblem fills in as the tool shows paths: "{in}" before
+// a guide path ("payload/" for script/manifest, nothing for the build), "{file}" and "{file.jpg}" the file at fault
+// (and with its extension made ".jpg") as a shell command takes it, quoted when it holds a space.
 struct GuideProblem {
     std::string path;    // the file inside the guide, folder and file joined by '/'
     int lineNumber = 0;  // from 1 for a link; 0 for a fault of the file as a whole
@@ -30,11 +35,29 @@ std::string DescribeEmbeddedOnly(const std::string& shownPath);
 using GuideFileReader = std::function<std::optional<std::string>(const std::string& path)>;
 
 // Every problem of the installed files, file by file in the order given, links in page order. A link reaches a file
-// as a browser on Windows follows it: AsBrowserReadsIt, then ResolveLink, then the file whatever its case.
-std::vector<GuideProblem> CheckGuide(const std::vector<std::string>& installed, const GuideFileReader& read);
+// as a browser on Windows follows it: AsBrowserReadsIt, then ResolveLink, then the file whatever its case. A link
+// that reaches none ends with what to do: refused names the files the folder's walk refused, whose advice a link to
+// one of them follows.
+std::vector<GuideProblem> CheckGuide(const std::vector<std::string>& installed, const GuideFileReader& read,
+                                     const std::vector<Refusal>& refused = {});
 
-// "story05/index.htm:12: link "map02.gif" leads to no installed file", the form the build prints.
-std::string DescribeGuideProblem(const GuideProblem& problem);
+// "story05/index.htm:12: link "map02.gif" leads to no installed file: ...", the form the build prints, the guide's
+// paths led by folder and "/" when folder is not empty (script/manifest's "payload").
+std::string DescribeGuideProblem(const GuideProblem& problem, const std::string& folder = "");
+
+// A link of an installed page or style sheet, followed.
+struct FollowedLink {
+    int lineNumber = 0;
+    std::string written;  // as the author wrote it, shown in UTF-8 (PageTextShown)
+    std::string refusal;  // LinkRefusal's reason, or empty
+    bool staysInGuide = false;
+    std::optional<std::string> target;  // the guide path it reaches, in the link's case, in UTF-8
+};
+// The links of a page (LinkValues) or a style sheet (".css": its url()s, which reach files from the sheet's own
+// folder), read as a browser reads its bytes: Shift-JIS, or UTF-8 when it was saved so (ReadsAsUtf8).
+std::vector<FollowedLink> FollowLinks(const std::string& path, std::string_view data);
+// Whether the guide path names a page or a style sheet, whose links a browser follows.
+bool HasLinks(const std::string& path);
 
 // The pieces of the check, each a rule of its own.
 
@@ -63,5 +86,7 @@ std::string AsBrowserReadsIt(std::string_view link);
 // starts at a root, has an empty step ("a//b"), names a folder ("sub/") or has a step whose escapes decode to a
 // separator ("a%2Fb.htm"): none of these reach a file of the installed tree.
 std::optional<std::string> ResolveLink(const std::string& folder, std::string link);
-// Why a file is not what its name says, or empty when it is; the extension counts in any case (".JPG", ".Gif").
-std::string KindProblem(const std::string& path, const std::string& data);
+// Why a file is not what its name says, or empty when it is; the extension counts in any case (".JPG", ".Gif"). Says
+// what the bytes are and what to do, and for a page that declares no encoding, the line where one belongs (the
+// problem's lineNumber). Marks as GuideProblem's message.
+GuideProblem KindProblem(const std::string& path, const std::string& data);

@@ -3,6 +3,7 @@
 #include "tools/guide/guide_folder.h"
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <set>
 #include <system_error>
@@ -87,18 +88,59 @@ std::string Joined(const std::string& folder, const std::string& name)
     return folder.empty() ? name : folder + "/" + name;
 }
 
+// The links that reach path, or a file inside it when path is a folder, spelled exactly as path is.
+std::vector<LinkSite> SitesLinking(const LinkedPaths& links, const std::string& path)
+{
+    std::vector<LinkSite> sites;
+    for (auto it = links.lower_bound(path); it != links.end() && it->first.starts_with(path); ++it) {
+        if (it->first.size() == path.size() || it->first[path.size()] == '/')
+            sites.insert(sites.end(), it->second.begin(), it->second.end());
+    }
+    return sites;
+}
+
+std::string Site(const LinkSite& site)
+{
+    return site.page + ":" + std::to_string(site.lineNumber);
+}
+
+// Why a name is refused that Windows takes for kept's, and what to do: rename the one no page links to, or, when
+// pages link both spellings, say which pages link which.
+std::string CaseCollisionReason(const std::string& keptPath, const std::vector<LinkSite>& keptLinks,
+                                const std::vector<LinkSite>& ownLinks, const std::string& offered)
+{
+    const std::string head = "Windows takes it for " + keptPath;
+    if (keptLinks.empty())
+        return head + ": it ignores case: rename it to a name of its own such as \"" + offered + "\"";
+    if (ownLinks.empty())
+        return head + " (it ignores case), which " + Site(keptLinks.front()) + " links: rename this one, which no " +
+               "page links to, to a name of its own such as \"" + offered + "\"";
+    return head + " (it ignores case), and pages link both spellings: " + Site(keptLinks.front()) + " links \"" +
+           keptLinks.front().written + "\", " + Site(ownLinks.front()) + " links \"" + ownLinks.front().written +
+           "\": rename one of the two to a name of its own (such as \"" + offered + "\" for this one) and change " +
+           "the links that mean it";
+}
+
 // Walks one folder's entries (the top level or a subfolder): symbolic links, names Windows would take for the same
 // one, names the manifest cannot hold and things that are neither file nor folder are refused, each refused name
-// with one to use instead; the rest are handed on.
+// with one to use instead; the rest are handed on. taken gets every name of the folder in lower case, and each name
+// offered.
 template <typename OnFile, typename OnFolder>
-void WalkEntries(const fs::path& folder, const std::string& at, std::vector<Refusal>& refusals, OnFile onFile,
-                 OnFolder onFolder)
+void WalkEntries(const fs::path& folder, const std::string& at, const LinkedPaths& links,
+                 std::set<std::string>& taken, std::vector<Refusal>& refusals, OnFile onFile, OnFolder onFolder)
 {
     const std::vector<fs::directory_entry> entries = SortedEntries(folder);
-    std::set<std::string> taken;  // every name of the folder in lower case, and each name offered
     for (const fs::directory_entry& entry : entries)
         taken.insert(LowerAscii(entry.path().filename().string()));
-    std::map<std::string, std::string> firstOfLowerName;
+    // Of the names Windows takes for one, the first that a link spells exactly is kept, else the first.
+    std::map<std::string, std::string> keptOfLowerName;
+    for (const fs::directory_entry& entry : entries) {
+        const std::string name = entry.path().filename().string();
+        const auto [kept, inserted] = keptOfLowerName.emplace(LowerAscii(name), name);
+        if (!inserted && SitesLinking(links, Joined(at, kept->second)).empty() &&
+            !SitesLinking(links, Joined(at, name)).empty())
+            kept->second = name;
+    }
     for (const fs::directory_entry& entry : entries) {
         const std::string name = entry.path().filename().string();
         const std::string path = Joined(at, name);
@@ -106,7 +148,7 @@ void WalkEntries(const fs::path& folder, const std::string& at, std::vector<Refu
         std::error_code error;
         if (entry.is_symlink(error)) {
             refusals.push_back({path, "a symbolic link, which the guide does not follow: put the file or folder it "
-                                      "leads to in its place"});
+                                      "leads to in its place", ""});
             continue;
         }
         const auto offer = [&] { return UnusedAsciiName(name, IsFolder(entry), taken); };
@@ -114,14 +156,17 @@ void WalkEntries(const fs::path& folder, const std::string& at, std::vector<Refu
             const bool outsideAscii = std::any_of(name.begin(), name.end(), [](char c) {
                 return static_cast<unsigned char>(c) > 0x7E;
             });
+            const std::string offered = offer();
             refusals.push_back({path, why + ": rename it to " + (outsideAscii ? "an ASCII name" : "a name") +
-                                          " such as \"" + offer() + "\""});
+                                          " such as \"" + offered + "\"", Joined(at, offered)});
             continue;
         }
-        if (const auto [first, inserted] = firstOfLowerName.emplace(LowerAscii(name), name); !inserted) {
-            refusals.push_back({path, "Windows takes it for " + Joined(at, first->second) +
-                                          ": it ignores case: rename it to a name of its own such as \"" + offer() +
-                                          "\""});
+        if (const std::string& kept = keptOfLowerName.at(LowerAscii(name)); kept != name) {
+            const std::string offered = offer();
+            refusals.push_back({path,
+                                CaseCollisionReason(Joined(at, kept), SitesLinking(links, Joined(at, kept)),
+                                                    SitesLinking(links, path), offered),
+                                Joined(at, offered)});
             continue;
         }
         if (IsFolder(entry))
@@ -129,15 +174,22 @@ void WalkEntries(const fs::path& folder, const std::string& at, std::vector<Refu
         else if (IsRegularFile(entry))
             onFile(name, path);
         else
-            refusals.push_back({path, "neither a file nor a folder"});
+            refusals.push_back({path, "neither a file nor a folder: take it out of the guide's folder", ""});
     }
 }
 
-// A folder inside a subfolder: every file in it is refused, or the folder itself when it holds none.
-void RefuseDeepFolder(const fs::path& folder, const std::string& path, std::vector<Refusal>& refusals)
+std::string LevelsWord(std::size_t levels)
 {
-    static const std::string kWhy =
-        "two folder levels deep: the manifest carries files at the top level and one subfolder down";
+    static constexpr std::array<const char*, 9> kWords{"no",   "one", "two",   "three", "four",
+                                                       "five", "six", "seven", "eight"};
+    return levels < kWords.size() ? kWords[levels] : std::to_string(levels);
+}
+
+// A folder inside a subfolder (at its path, in firstLevel): every file in it is refused, each offered a name free in
+// firstLevel (whose names are in taken), or the folder itself when it holds none.
+void RefuseDeepFolder(const fs::path& folder, const std::string& path, const std::string& firstLevel,
+                      std::set<std::string>& taken, std::vector<Refusal>& refusals)
+{
     std::vector<std::string> files;
     std::error_code error;
     for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
@@ -146,9 +198,19 @@ void RefuseDeepFolder(const fs::path& folder, const std::string& path, std::vect
     }
     std::sort(files.begin(), files.end(), [](const std::string& a, const std::string& b) { return NaturalLess(a, b); });
     if (files.empty())
-        refusals.push_back({path, "a folder two levels deep, and empty: a setup makes only folders of files"});
-    for (const std::string& file : files)
-        refusals.push_back({file, kWhy});
+        refusals.push_back({path,
+                            "a folder " + LevelsWord(std::count(path.begin(), path.end(), '/') + 1) +
+                                " levels deep, and empty: a setup makes only folders of files: take it out",
+                            ""});
+    for (const std::string& file : files) {
+        const std::string offered = UnusedAsciiName(file.substr(file.rfind('/') + 1), false, taken);
+        refusals.push_back({file,
+                            LevelsWord(std::count(file.begin(), file.end(), '/')) +
+                                " folder levels deep: the manifest carries files at the top level and one subfolder "
+                                "down: move it into " + firstLevel + "/ as \"" + offered +
+                                "\" and change the links to it",
+                            firstLevel + "/" + offered});
+    }
 }
 
 }  // namespace
@@ -159,18 +221,19 @@ bool NaturalLess(std::string_view a, std::string_view b)
     return order != 0 ? order < 0 : a < b;
 }
 
-GuideFolder ReadGuideFolder(const fs::path& folder)
+GuideFolder ReadGuideFolder(const fs::path& folder, const LinkedPaths& links)
 {
     GuideFolder guide;
     std::error_code error;
     if (!fs::is_directory(folder, error)) {
-        guide.refusals.push_back({"", "no such folder"});
+        guide.refusals.push_back({"", "no such folder", ""});
         return guide;
     }
     std::vector<GuideFile> topFiles;
     std::vector<std::pair<fs::path, std::string>> subfolders;
+    std::set<std::string> topTaken;
     WalkEntries(
-        folder, "", guide.refusals,
+        folder, "", links, topTaken, guide.refusals,
         [&](const std::string& name, const std::string&) {
             if (name != kManifestFile)
                 topFiles.push_back({"", name});
@@ -184,25 +247,28 @@ GuideFolder ReadGuideFolder(const fs::path& folder)
     if (start != topFiles.end())
         std::rotate(topFiles.begin(), start, start + 1);
     else
-        guide.refusals.push_back({std::string(kStartPage), "missing: the start page, which the program opens after a setup"});
+        guide.refusals.push_back({std::string(kStartPage),
+                                  "missing: the start page, which the program opens after a setup: add it", ""});
     guide.files = std::move(topFiles);
 
     for (const auto& [path, subfolder] : subfolders) {
         std::size_t entries = 0;
+        std::set<std::string> taken;
         WalkEntries(
-            path, subfolder, guide.refusals,
+            path, subfolder, links, taken, guide.refusals,
             [&](const std::string& name, const std::string&) {
                 ++entries;
                 guide.files.push_back({subfolder, name});
             },
             [&](const fs::directory_entry& entry, const std::string&, const std::string& at) {
                 ++entries;
-                RefuseDeepFolder(entry.path(), at, guide.refusals);
+                RefuseDeepFolder(entry.path(), at, subfolder, taken, guide.refusals);
             });
         if (entries == 0 && fs::is_empty(path, error))
-            guide.refusals.push_back({subfolder, "an empty folder: a setup makes only the folders of its files"});
+            guide.refusals.push_back(
+                {subfolder, "an empty folder: a setup makes only the folders of its files: take it out", ""});
     }
     if (guide.files.empty())
-        guide.refusals.push_back({"", "the folder holds no files"});
+        guide.refusals.push_back({"", "the folder holds no files", ""});
     return guide;
 }

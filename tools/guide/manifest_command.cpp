@@ -7,6 +7,7 @@
 
 #include "tools/guide/guide_check.h"
 #include "tools/guide/guide_folder.h"
+#include "tools/guide/guide_links.h"
 #include "tools/guide/manifest_check.h"
 #include "tools/guide/manifest_make.h"
 #include "tools/guide/program_image.h"
@@ -16,6 +17,9 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// More changes than this, and most of the manifest's lines, are counted rather than listed.
+constexpr std::size_t kChangesOnAScreen = 40;
 
 std::string Counted(std::size_t count, const std::string& what)
 {
@@ -35,11 +39,14 @@ struct ChangeCounts {
 int RunManifestCommand(std::vector<std::string> arguments, std::ostream& out, std::ostream& err,
                        const ImageSizeLimits& limits)
 {
-    const bool checkOnly = !arguments.empty() && arguments.front() == "--check";
-    if (checkOnly)
+    bool checkOnly = false;
+    bool listAll = false;
+    while (!arguments.empty() && (arguments.front() == "--check" || arguments.front() == "--list")) {
+        (arguments.front() == "--check" ? checkOnly : listAll) = true;
         arguments.erase(arguments.begin());
+    }
     if (arguments.size() != 1 || arguments.front().empty() || arguments.front().starts_with("-")) {
-        err << "usage: manifest [--check] FOLDER\n";
+        err << "usage: manifest [--check] [--list] FOLDER\n";
         return 2;
     }
     std::string shown = arguments.front();
@@ -49,15 +56,21 @@ int RunManifestCommand(std::vector<std::string> arguments, std::ostream& out, st
     const auto at = [&](const std::string& path) { return path.empty() ? shown : shown + "/" + path; };
     const fs::path manifestPath = folder / "files.txt";
 
-    const GuideFolder guide = ReadGuideFolder(folder);
+    const GuideFolder guide = ReadGuideFolderSeeingLinks(folder);
     const std::string previous = ReadWholeFile(manifestPath).value_or("");
     const std::string text = MakeManifest(guide.files, previous);
 
     // The changes first, then what stands in the way: a terminal and a pipe show them in the same order, since
-    // writing to std::cerr flushes std::cout.
+    // writing to std::cerr flushes std::cout. When most lines change (a new guide, not a new edition) and they
+    // would fill more than a screen, they would bury the faults: only their count is said, after the faults, unless
+    // --list asks for each.
+    const std::vector<ManifestChange> changes = CompareManifests(previous, text);
+    const std::size_t lines = guide.files.size() + 1;
+    const bool summarised = !listAll && changes.size() * 2 > lines && changes.size() > kChangesOnAScreen;
     ChangeCounts counts;
-    for (const ManifestChange& change : CompareManifests(previous, text)) {
-        out << DescribeChange(change) << "\n";
+    for (const ManifestChange& change : changes) {
+        if (!summarised)
+            out << DescribeChange(change) << "\n";
         switch (change.kind) {
         case ManifestChange::Kind::Added: ++counts.added; break;
         case ManifestChange::Kind::Dropped: ++counts.dropped; break;
@@ -67,6 +80,14 @@ int RunManifestCommand(std::vector<std::string> arguments, std::ostream& out, st
 
     for (const std::string& path : EmbeddedOnlyGuidePaths(text))
         err << DescribeEmbeddedOnly(at(path)) << "\n";
+    const std::vector<std::string> installed = InstalledGuidePaths(text);
+    const auto read = [&](const std::string& path) { return ReadWholeFile(folder / path); };
+    // Warned of, not refused: an author may mean a file to be found only by those who know its address.
+    const std::vector<std::string> unreached = UnreachedFiles(installed, read);
+    for (const std::string& path : unreached)
+        err << DescribeUnreached(at(path)) << "\n";
+    if (!unreached.empty())
+        err << DescribeUnreachedCount(unreached.size()) << "\n";
     std::size_t refused = guide.refusals.size();
     for (const Refusal& refusal : guide.refusals)
         err << "refused: " << at(refusal.path) << ": " << refusal.reason << "\n";
@@ -96,12 +117,14 @@ int RunManifestCommand(std::vector<std::string> arguments, std::ostream& out, st
         err << "fault: " << at(DescribeProblem(problem)) << "\n";
         ++faults;
     }
-    const std::vector<std::string> installed = InstalledGuidePaths(text);
-    for (const GuideProblem& problem : CheckGuide(installed, [&](const std::string& path) {
-             return ReadWholeFile(folder / path);
-         })) {
-        err << "fault: " << at(DescribeGuideProblem(problem)) << "\n";
+    for (const GuideProblem& problem : CheckGuide(installed, read, guide.refusals)) {
+        err << "fault: " << DescribeGuideProblem(problem, shown) << "\n";
         ++faults;
+    }
+    if (summarised && !changes.empty()) {
+        out << "manifest: " << lines << " lines, of which most change: a new guide rather than a new edition ("
+            << counts.Describe() << "); script/manifest --list " << shown << " names each\n";
+        out.flush();
     }
 
     if (refused != 0 || faults != 0) {

@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "tools/guide/shown_text.h"
 #include "tools/guide/utf8.h"
 
 namespace {
@@ -28,13 +29,16 @@ std::string Hex(unsigned char c)
     return text;
 }
 
-// "byte 0x80 is" or "bytes 0x85 0x40 are", as the fault reads.
+// "byte 0x80 is" or "bytes 0x85 0x40 are", as the fault reads, with the text before them on their line when there is
+// some: "bytes 0x85 0x40 after "地図" are".
 std::string BytesAt(std::string_view text, std::size_t at)
 {
+    const std::string before = ShownBefore(text, at, false);
+    const std::string after = before.empty() ? "" : " after \"" + before + "\"";
     const auto first = static_cast<unsigned char>(text[at]);
     if (!IsShiftJisLeadByte(first) || at + 1 >= text.size())
-        return "byte " + Hex(first) + " is";
-    return "bytes " + Hex(first) + " " + Hex(static_cast<unsigned char>(text[at + 1])) + " are";
+        return "byte " + Hex(first) + after + " is";
+    return "bytes " + Hex(first) + " " + Hex(static_cast<unsigned char>(text[at + 1])) + after + " are";
 }
 
 // A conversion by iconv; not usable when the C library has no such converter.
@@ -125,10 +129,17 @@ std::size_t FirstNonShiftJisByte(std::string_view text)
     return reader.FirstFault(text);
 }
 
-std::optional<EncodingFault> ShiftJisFault(std::string_view page)
+bool ReadsAsUtf8(std::string_view page)
 {
-    const std::string readsAsUtf8 = "the page reads as UTF-8, not as the Shift_JIS it declares: save it in "
-                                    "Shift-JIS (code page 932)";
+    return page.starts_with(kUtf8ByteOrderMark) || FirstUtf8CharacterCp932Has(page) != std::string_view::npos;
+}
+
+std::optional<EncodingFault> ShiftJisFault(std::string_view page, bool styleSheet)
+{
+    const std::string readsAsUtf8 =
+        styleSheet ? "the style sheet reads as UTF-8, not as the Shift-JIS of the pages that load it: save it in "
+                     "Shift-JIS (code page 932)"
+                   : "the page reads as UTF-8, not as the Shift_JIS it declares: save it in Shift-JIS (code page 932)";
     if (page.starts_with(kUtf8ByteOrderMark))
         return EncodingFault{1, readsAsUtf8};
     const Cp932Reader reader;
@@ -137,8 +148,10 @@ std::optional<EncodingFault> ShiftJisFault(std::string_view page)
     if (const std::size_t at = FirstUtf8CharacterCp932Has(page); at != std::string_view::npos)
         return EncodingFault{LineOf(page, at), readsAsUtf8};
     if (const std::size_t at = reader.FirstFault(page); at != std::string_view::npos) {
-        return EncodingFault{LineOf(page, at), BytesAt(page, at) + " not Shift-JIS (code page 932), which the page "
-                                               "declares: save it in Shift-JIS"};
+        return EncodingFault{LineOf(page, at),
+                             BytesAt(page, at) + " not Shift-JIS (code page 932), which " +
+                                 (styleSheet ? "the pages that load the style sheet read it as" : "the page declares") +
+                                 ": save it in Shift-JIS"};
     }
     return std::nullopt;
 }

@@ -17,7 +17,13 @@ struct EncodingFault {
 // stops being code page 932. Nothing when the page is Shift-JIS from first to last. Bytes valid both ways whose
 // UTF-8 reading holds only characters code page 932 cannot show ("\xC3\xBD", half-width katakana, reads as U+00FD)
 // are the Shift-JIS they were written as.
-std::optional<EncodingFault> ShiftJisFault(std::string_view page);
+// The words around a byte at fault are shown (decoded) after its bytes. A style sheet (styleSheet) is read the same
+// way: the pages that load it are Shift-JIS, and so it is read unless it says otherwise.
+std::optional<EncodingFault> ShiftJisFault(std::string_view page, bool styleSheet = false);
+
+// Whether a browser would read the text as UTF-8 whatever it declares, or should have: a UTF-8 byte order mark, or
+// well-formed UTF-8 holding characters code page 932 has (the first fault ShiftJisFault names).
+bool ReadsAsUtf8(std::string_view page);
 
 // The pieces, each a rule of its own; npos stands for "none".
 

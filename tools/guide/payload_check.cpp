@@ -10,6 +10,7 @@
 
 #include "installer/manifest.h"
 #include "tools/guide/guide_check.h"
+#include "tools/guide/guide_links.h"
 #include "tools/guide/manifest_check.h"
 #include "tools/guide/program_image.h"
 #include "tools/guide/resource_object.h"
@@ -78,7 +79,7 @@ std::optional<std::string> CheckedManifest(const fs::path& payloadDir, std::stri
              return fs::is_regular_file(payloadDir / subfolder / fileName);
          }))
         faults.push_back(DescribeProblem(problem));
-    const GuideFolder folder = ReadGuideFolder(payloadDir);
+    const GuideFolder folder = ReadGuideFolderSeeingLinks(payloadDir);
     for (const Refusal& refusal : folder.refusals)
         faults.push_back(refusal.path + ": " + refusal.reason);
     for (std::string& fault : UnlistedFiles(folder.files, text))
@@ -91,6 +92,13 @@ std::optional<std::string> CheckedManifest(const fs::path& payloadDir, std::stri
     // Only a sound manifest says which files are installed, and which the program carries.
     for (const std::string& path : EmbeddedOnlyGuidePaths(text))
         err << DescribeEmbeddedOnly(path) << "\n";
+    const std::vector<std::string> installed = InstalledGuidePaths(text);
+    const auto read = [&](const std::string& path) { return ReadWholeFile(payloadDir / path); };
+    const std::vector<std::string> unreached = UnreachedFiles(installed, read);
+    for (const std::string& path : unreached)
+        err << DescribeUnreached(path) << "\n";
+    if (!unreached.empty())
+        err << DescribeUnreachedCount(unreached.size()) << "\n";
     const std::uint64_t image = ProgramImageSize(
         GuideItemSizes(text, [&](const std::string& subfolder, const std::string& fileName) {
             std::error_code error;
@@ -102,9 +110,7 @@ std::optional<std::string> CheckedManifest(const fs::path& payloadDir, std::stri
         faults.push_back(verdict.message);
     else if (verdict.kind == ImageSizeVerdict::Kind::Warning)
         err << "warning: " << verdict.message << "\n";
-    for (const GuideProblem& problem : CheckGuide(InstalledGuidePaths(text), [&](const std::string& path) {
-             return ReadWholeFile(payloadDir / path);
-         }))
+    for (const GuideProblem& problem : CheckGuide(installed, read))
         faults.push_back(DescribeGuideProblem(problem));
     if (!faults.empty()) {
         Refuse(faults, output, err);
