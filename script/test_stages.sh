@@ -2,7 +2,9 @@
 # stage's result. A stage whose ctest ends without its summary line (it crashed, or was killed) is named as failed
 # with that reason, and the stages after it still run: nothing here may end the calling script under set -e.
 #   run_stage NAME [LABEL [LOG]]  runs the tests of build/NAME, its log in build/NAME/LOG (default ctest.log); the
-#                         summary names the stage by LABEL when given ("win32 (wine 8, native)"). Two settings
+#                         summary names the stage by LABEL when given ("win32 (wine 8, native)"), and how many of its
+#                         tests skipped themselves; each such test is named after the stage's output with the reason
+#                         it gave (GoogleTest's GTEST_SKIP message), which ctest itself does not show. Two settings
 #                         shape the next run_stage: stage_runner, a command that runs ctest (script/wine10_root.sh run
 #                         ... --, for a stage inside the Wine 10 root), and stage_ctest_args, ctest's further
 #                         arguments (-L wine); run_stage empties both.
@@ -29,6 +31,17 @@ stage_summary()
     [ "$status" -eq 0 ]
 }
 
+# "NAME: reason" for each GoogleTest test of the last ctest run in build folder FOLDER that skipped itself.
+skipped_tests()
+{
+    local log="$1/Testing/Temporary/LastTest.log"
+    [ -f "$log" ] || return 0
+    awk '/: Skipped$/ { reason = ""; wanted = 1; next }
+         wanted && /^\[  SKIPPED \] / { sub(/^\[  SKIPPED \] /, ""); sub(/ \([0-9]+ ms\)$/, "");
+                                         print $0 ": " reason; wanted = 0; next }
+         wanted { reason = reason (reason == "" ? "" : " ") $0 }' "$log" | sort -u
+}
+
 stage_runner=()
 stage_ctest_args=()
 run_stage()
@@ -39,12 +52,17 @@ run_stage()
     echo "== tests in build/$name: $label"
     "${runner[@]}" ctest --test-dir "build/$name" --output-on-failure --no-tests=error --timeout 600 -j2 \
         "${further[@]}" 2>&1 | tee "$log" || status=$?
-    if line=$(stage_summary "$label" "$log" "$status" "$((SECONDS - started))"); then
-        stage_summaries+=("$line")
-    else
-        stage_summaries+=("$line")
-        stage_failed+=("$name")
+    local skipped count failed=
+    skipped=$(skipped_tests "build/$name")
+    line=$(stage_summary "$label" "$log" "$status" "$((SECONDS - started))") || failed=yes
+    if [ -n "$skipped" ]; then
+        count=$(wc -l <<<"$skipped")
+        echo "== $label: $count tests skipped themselves:"
+        sed 's/^/    /' <<<"$skipped"
+        line+="; $count skipped, each named with its reason above"
     fi
+    stage_summaries+=("$line")
+    [ -z "$failed" ] || stage_failed+=("$name")
 }
 
 run_command_stage()

@@ -10,7 +10,7 @@ checkout=$(cd "$1" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
-mkdir -p build/passes build/crashes build/fails build/inside build/after
+mkdir -p build/passes build/crashes build/fails build/inside build/after build/skips
 source "$checkout/script/test_stages.sh"
 
 # The stand-in: what each build's ctest prints and how it ends. A function shadows the command of the same name.
@@ -39,6 +39,14 @@ ctest()
         fi
         ;;
     build/after) echo "100% tests passed, 0 tests failed out of 1" ;;
+    build/skips)
+        # GoogleTest's account of a test that skipped itself, as ctest keeps it.
+        mkdir -p build/skips/Testing/Temporary
+        printf '%s\n' '[ RUN      ] StandInGuide.Figures' '/src/test.cpp:55: Skipped' \
+            'payload/ holds another guide' 'than the stand-in guide' '[  SKIPPED ] StandInGuide.Figures (0 ms)' \
+            '[ RUN      ] Other.Passes' '[       OK ] Other.Passes (1 ms)' >build/skips/Testing/Temporary/LastTest.log
+        echo "100% tests passed, 0 tests failed out of 2"
+        ;;
     esac
 }
 
@@ -66,6 +74,8 @@ done
 stage_runner=(in_root) stage_ctest_args=(-L wine)
 run_stage inside "inside (wine 10)" ctest-wine10.log >/dev/null
 run_stage after "after (native)" >/dev/null
+run_stage skips >"$work/skips.out"
+skipped_output=$(cat "$work/skips.out")
 run_command_stage command-passes bash -c 'echo signed; exit 0' >/dev/null
 run_command_stage command-fails bash -c 'echo refused; exit 3' >/dev/null
 skip_stage skipped "by request"
@@ -91,6 +101,14 @@ grep -qx refused build/command-fails.log && echo "ok   a command stage's output 
     failures=$((failures + 1))
 }
 expect "a skipped stage says so" "skipped: SKIPPED: by request"
+expect "a stage counts the tests that skipped themselves" \
+    "skips: 100% tests passed, 0 tests failed out of 2 (0 s); 1 skipped, each named with its reason above"
+if grep -qxF "    StandInGuide.Figures: payload/ holds another guide than the stand-in guide" <<<"$skipped_output"; then
+    echo "ok   a test that skipped itself is named with its reason"
+else
+    echo "FAIL a test that skipped itself is named with its reason: $skipped_output"
+    failures=$((failures + 1))
+fi
 expect "the failed stages are named, and only they" "FAILED in: crashes fails command-fails"
 if [ "$status" -eq 1 ] && ! grep -q "all tests passed" <<<"$summary"; then
     echo "ok   the summary fails the run"
