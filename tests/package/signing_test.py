@@ -17,7 +17,8 @@
 #   - the digest of the signed 32-bit and 64-bit programs is one for authenticode.py, osslsigncode verify and
 #     pesign -h, and sbverify --list finds no gap in them; with .rsrc's SizeOfRawData shortened by hand on a copy
 #     pesign and osslsigncode differ, sbverify warns of the gap, and script/package --verify refuses it by name;
-#   - the time stamp and the publisher's standing (trust_cases.py);
+#   - the time stamp and the publisher's standing (trust_cases.py); the step that ends every link, on both programs
+#     (round_sections_test.py);
 #   - a forged signature (one byte of the signer's signature value changed, the digest it states still the
 #     program's) fails verification with and without the authority;
 #   - a signature by another authority's signer fails against this authority and, without one, verifies naming
@@ -47,6 +48,7 @@ import make_release  # noqa: E402
 import make_zip  # noqa: E402
 import package_script_test  # noqa: E402
 import pe_layouts  # noqa: E402
+import round_sections_test  # noqa: E402
 import sign_program  # noqa: E402
 import throwaway_ca  # noqa: E402
 import trust_cases  # noqa: E402
@@ -353,6 +355,9 @@ def main():
     layout_cases(signed, program.read_bytes(), made, help_folder, work)
     readers_cases(signed, sign(other_program, made, work / "other-signed-alone.exe"), program.read_bytes(), made,
                   help_folder, work)
+
+    # The step that ends every link, on both programs.
+    round_sections_test.run([program, other_program], work / "round-sections", check)
 
     # A forged signature: the program and every digest as signed, the signature value not the signer's.
     forged_release = repackage(work / "forged", forge(signed, work), help_folder, work / "forged" / "out")
