@@ -11,6 +11,9 @@
 #   - --edition LABEL names the release Tavelor2-1.0.0-LABEL-win32.zip; a label with other characters than letters,
 #     digits, dots and hyphens is refused naming them, before anything is built;
 #   - --verify finds the one release in dist/ (refusing none or two, naming them), or is given it;
+#   - --timestamp URL has the signature time-stamped by the authority at URL (one the test runs on 127.0.0.1), which
+#     --verify shows; a release's --verify warns of a publisher Windows does not know, a trial build's does not;
+#     --timestamp is refused with --verify, without a certificate, and with an address that is not http(s);
 #   - --twice with an edition and --trial packages the commit twice and finds the same bytes.
 #     package_script_test.py PROGRAM.exe HELP_FOLDER WORK_FOLDER
 # (signing_test.py runs these cases too, so that the suite's release stage runs them.)
@@ -25,6 +28,7 @@ import zipfile
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 import throwaway_ca  # noqa: E402
+import throwaway_tsa  # noqa: E402
 import verdicts  # noqa: E402
 
 EPOCH = "1797348280"
@@ -211,6 +215,7 @@ def run(program, help_folder, work, check):
     check(said.returncode == 0 and f'verify: a TRIAL BUILD, not a release: the zip says "trial build, not a release: '
           f'{note}"' in said.stdout and said.stdout.endswith("verify: ok, a trial build: not for publishing\n"),
           "--verify says that the release is a trial build")
+    check("WARNING" not in said.stdout, "a trial build is not warned about its publisher: it is not for publishing")
     git(checkout.folder, "reset", "-q", "--hard")
     git(checkout.folder, "clean", "-q", "-fdx", "payload", "assets", "platform")
 
@@ -247,6 +252,31 @@ def run(program, help_folder, work, check):
     none = checkout.run("--verify")
     check(none.returncode == 1 and "no release in" in none.stderr and "make one with script/package" in none.stderr,
           f"no release in dist/: --verify says so ({none.stderr.strip()})")
+
+    # A time stamp asked for on the command line, from an authority the test runs on 127.0.0.1.
+    with throwaway_tsa.Authority(made["ca_folder"]) as tsa:
+        stamped = checkout.run("--edition", "2027-spring", "--timestamp", tsa.url)
+        print(stamped.stdout + stamped.stderr)
+        check(stamped.returncode == 0 and f"time-stamped by {tsa.url}" in stamped.stdout and tsa.requests == 1,
+              f"--timestamp URL has the signature time-stamped by the authority at URL ({stamped.stderr.strip()})")
+        verified = checkout.run("--verify", "--ca", made["ca"])
+        print(verified.stdout + verified.stderr)
+        check(verified.returncode == 0 and "verify: Tavelor2.exe time-stamped at " in verified.stdout
+              and "by /CN=Quirrabel Test Time Stamps/O=Quirrabel" in verified.stdout
+              and 'verify: WARNING: Tavelor2.exe: the chain in its signature ends in /CN=Throwaway Test Authority'
+              in verified.stdout and verified.stdout.endswith("verify: ok\n"),
+              "--verify of the time-stamped release shows its time and authority, and warns of the publisher "
+              "Windows does not know")
+        usage = checkout.run("--verify", "--timestamp", tsa.url)
+        check(usage.returncode == 2 and "usage:" in usage.stderr, "--timestamp with --verify is refused")
+        unsigned = Package(checkout.folder, {k: v for k, v in environment.items() if not k.startswith("TAVELOR_")},
+                           work / "builds.txt").run("--timestamp", tsa.url)
+        check(unsigned.returncode == 1 and "a time stamp is asked for (--timestamp, TAVELOR_SIGN_TIMESTAMP_URL) "
+              "but there is no signature to stamp" in unsigned.stderr and tsa.requests == 1,
+              f"--timestamp without a certificate is refused ({unsigned.stderr.strip()})")
+    wrong = checkout.run("--timestamp", "ftp://127.0.0.1/")
+    check(wrong.returncode == 1 and "is not an http:// or https:// address" in wrong.stderr and not wrong.built,
+          f"--timestamp with an address that is not http(s) is refused before the build ({wrong.stderr.strip()})")
 
     # Outside a git checkout.
     exported = work / "exported"

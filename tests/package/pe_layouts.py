@@ -57,3 +57,53 @@ def gap_before_last_section(unsigned, count=512):
     spread = bytearray(unsigned[:raw_at] + b"\x5a" * count + unsigned[raw_at:])
     struct.pack_into("<I", spread, header + 20, raw_at + count)
     return bytes(spread), raw_at
+
+
+# Certificate tables that the readers of a signature could read differently: each the signed program with one field
+# of its WIN_CERTIFICATE entry, or the table around it, changed; with the offset a refusal names.
+def entry_field_changed(signed, at, value, size=2):
+    """The signed program with the `size`-byte field `at` bytes into its certificate entry set to value."""
+    _, table, _ = certificate_entry(signed)
+    changed = bytearray(signed)
+    changed[table + at:table + at + size] = value.to_bytes(size, "little")
+    return bytes(changed), table + at
+
+
+def entry_length(signed, length):
+    """The entry's dwLength set to length, the table and the directory's size as they were."""
+    return entry_field_changed(signed, 0, length, 4)
+
+
+def directory_size(signed, size):
+    """The data directory's size of the certificate table set to size, the table's bytes as they were."""
+    entry, table, _ = certificate_entry(signed)
+    changed = bytearray(signed)
+    struct.pack_into("<I", changed, entry + 4, size)
+    return bytes(changed), table
+
+
+def second_entry(signed):
+    """A second WIN_CERTIFICATE entry, a copy of the first, after it in the table, the directory's size grown to
+    hold both."""
+    entry, table, size = certificate_entry(signed)
+    changed = bytearray(signed + signed[table:table + size])
+    struct.pack_into("<I", changed, entry + 4, 2 * size)
+    return bytes(changed), table + size
+
+
+def section_shortened(unsigned, by=4096, name=b".rsrc"):
+    """The unsigned program with the named section's SizeOfRawData made `by` bytes shorter, by hand, its bytes left
+    where they are: those bytes now lie between it and the next section, in none. Returns the program and the
+    offset where they begin."""
+    for header, raw_at, size in section_headers(unsigned):
+        if unsigned[header:header + 8].rstrip(b"\0") == name:
+            changed = bytearray(unsigned)
+            struct.pack_into("<I", changed, header + 16, size - by)
+            return bytes(changed), raw_at + size - by
+    raise ValueError(f"no section {name!r}")
+
+
+def bytes_after_last_section(unsigned, count=4096):
+    """The unsigned program with `count` bytes after its last section's raw data, in no section; signed, they lie
+    between the last section and the certificate table."""
+    return unsigned + b"\x5a" * count, len(unsigned)

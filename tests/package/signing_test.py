@@ -8,10 +8,17 @@
 #   - bytes appended after the certificate table fail verification naming them (the table must end the file); bytes
 #     inside the table after the signature (the table grown, the signature's entry grown with it, eight zeros beyond
 #     the padding, padding not zeros) fail naming them, with and without the authority;
-#   - layouts on which a hash of the file in order still matches the signature but Windows' digest does not (the
-#     table moved to the second section's place, the table off its 8-byte boundary, bytes between two sections that
-#     osslsigncode signed) fail naming the fault, with and without the authority;
-#   - the program's digest, 32-bit and 64-bit, is the one osslsigncode verify calculates;
+#   - layouts and certificate tables on which the readers of a signature could read different bytes fail naming
+#     the fault and its offset, with and without the authority (a table of them, made by pe_layouts.py): the table
+#     moved to the second section's place or off its 8-byte boundary; bytes between two sections or after the last
+#     one that osslsigncode signed (a section's SizeOfRawData shortened by hand among them); wRevision 0xBEEF;
+#     wCertificateType 0x0001; a dwLength past the table, short of the signature, of the header alone, or
+#     unrounded with the directory's size; the directory's size short of dwLength; a second certificate entry;
+#   - the digest of the signed 32-bit and 64-bit programs is one for authenticode.py, osslsigncode verify and
+#     pesign -h, and sbverify --list finds no gap in them; with .rsrc's SizeOfRawData shortened by hand on a copy
+#     pesign and osslsigncode differ, sbverify warns of the gap, and script/package --verify refuses it by name;
+#   - the time stamp and the publisher's standing (trust_cases.py); the step that ends every link, on both programs
+#     (round_sections_test.py);
 #   - a forged signature (one byte of the signer's signature value changed, the digest it states still the
 #     program's) fails verification with and without the authority;
 #   - a signature by another authority's signer fails against this authority and, without one, verifies naming
@@ -32,7 +39,8 @@ import subprocess
 import sys
 import zipfile
 
-TOOLS = pathlib.Path(__file__).resolve().parents[2] / "tools" / "release"
+ROOT = pathlib.Path(__file__).resolve().parents[2]
+TOOLS = ROOT / "tools" / "release"
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 sys.path.insert(0, str(TOOLS))
 import authenticode  # noqa: E402
@@ -40,8 +48,10 @@ import make_release  # noqa: E402
 import make_zip  # noqa: E402
 import package_script_test  # noqa: E402
 import pe_layouts  # noqa: E402
+import round_sections_test  # noqa: E402
 import sign_program  # noqa: E402
 import throwaway_ca  # noqa: E402
+import trust_cases  # noqa: E402
 import verdicts  # noqa: E402
 
 EPOCH = 1797348280  # 2026-12-15 15:24:40 UTC, standing in for the commit's time
@@ -137,20 +147,57 @@ def certificate_table_cases(signed, help_folder, work, ca):
           f"osslsigncode's own table ends in {len(padding)} zeros of padding, which pass")
 
 
-def placement_cases(signed, unsigned, made, help_folder, work):
-    """Layouts that a hash of the file in order accepts and Windows does not are refused, naming the fault."""
+def layout_cases(signed, unsigned, made, help_folder, work):
+    """Layouts and certificate tables on which the readers of a signature could read different bytes, each refused,
+    with the authority and without it, with a message that names the fault and its offset. Some keep the digest a
+    hash of the file in order gives (osslsigncode's), so only the layout check can catch them."""
+    entry, table, size = pe_layouts.certificate_entry(signed)
     moved, second = pe_layouts.table_moved_to_second_section(signed)
     shifted, early = pe_layouts.table_off_its_boundary(signed)
     spread, gap_at = pe_layouts.gap_before_last_section(unsigned)
-    gapped = sign_bytes(spread, made, work / "gap")
-    size = pe_layouts.certificate_entry(signed)[2]
+    shortened, short_at = pe_layouts.section_shortened(unsigned)
+    extended, after_at = pe_layouts.bytes_after_last_section(unsigned)
+    last = unsigned[pe_layouts.section_headers(unsigned)[-1][0]:][:8].rstrip(b"\0").decode()
+    beef, beef_at = pe_layouts.entry_field_changed(signed, 4, 0xBEEF)
+    x509, type_at = pe_layouts.entry_field_changed(signed, 6, 0x0001)
+    length = struct.unpack_from("<I", signed, table)[0]
+    entry_message = f"Tavelor2.exe: its certificate entry's dwLength (at offset {table}) is "
+    # name, program bytes, what the message says
     cases = [
         ("the certificate table moved to the start of the second section", moved,
          f"Tavelor2.exe: its certificate table (offset {second}, {size} bytes) lies before the end of section "),
         ("the certificate table 4 bytes off its 8-byte boundary", shifted,
          f"Tavelor2.exe: its certificate table starts at offset {early}, which is not a multiple of 8"),
-        ("512 bytes between the last two sections, signed by osslsigncode", gapped,
+        ("512 bytes between the last two sections, signed by osslsigncode", sign_bytes(spread, made, work / "gap"),
          f"Tavelor2.exe: the 512 bytes at offset {gap_at}, between section "),
+        (".rsrc's SizeOfRawData 4096 bytes short, signed by osslsigncode",
+         sign_bytes(shortened, made, work / "short"),
+         f"Tavelor2.exe: the 4096 bytes at offset {short_at}, between section .rsrc and section .reloc, belong "
+         "to no section"),
+        ("4096 bytes after the last section, before the certificate table, signed by osslsigncode",
+         sign_bytes(extended, made, work / "after"),
+         f"Tavelor2.exe: the 4096 bytes at offset {after_at}, after section {last} and before the certificate "
+         "table"),
+        ("wRevision 0xBEEF", beef,
+         f"Tavelor2.exe: its certificate entry (offset {table}) has wRevision 0xBEEF at offset {beef_at}"),
+        ("wCertificateType 0x0001 (an X.509 certificate)", x509,
+         f"Tavelor2.exe: its certificate entry (offset {table}) has wCertificateType 0x0001 at offset {type_at}"),
+        ("dwLength 8 bytes past the table", pe_layouts.entry_length(signed, size + 8)[0],
+         f"{entry_message}{size + 8} bytes, which runs past the certificate table (the data directory gives the "
+         f"table {size} bytes"),
+        ("dwLength 16 bytes short of the signature", pe_layouts.entry_length(signed, length - 16)[0],
+         f"Tavelor2.exe: its signature (from offset {table + 8} to "),
+        ("dwLength 8, the header alone", pe_layouts.entry_length(signed, 8)[0],
+         f"{entry_message}8 bytes, which leaves no room for a signature"),
+        ("dwLength and the directory's size one byte short of the padded entry, not a multiple of 8, the file "
+         "ending there", pe_layouts.directory_size(pe_layouts.entry_length(signed[:-1], size - 1)[0], size - 1)[0],
+         f"{entry_message}{size - 1} bytes, which runs past the certificate table (the data directory gives the "
+         f"table {size - 1} bytes; the entry takes its dwLength rounded up to a multiple of 8, {size})"),
+        ("the directory's size 8 bytes short of dwLength", pe_layouts.directory_size(signed, size - 8)[0],
+         f"{entry_message}{length} bytes, which runs past the certificate table (the data directory gives the "
+         f"table {size - 8} bytes"),
+        ("a second certificate entry after the first", pe_layouts.second_entry(signed)[0],
+         f"Tavelor2.exe: its certificate table holds a second certificate entry at offset {table + size} "),
     ]
     for name, program_bytes, message in cases:
         release_zip = repackage(work / "placement", program_bytes, help_folder, work / "placement" / "out")
@@ -159,6 +206,47 @@ def placement_cases(signed, unsigned, made, help_folder, work):
             print(refused.stderr.strip())
             check(refused.returncode == 1 and message in refused.stderr and "verify: ok" not in refused.stdout,
                   f"{name}: refused {'with' if authority else 'without'} the authority: {message}")
+
+
+def three_readers(program_bytes, path, ca):
+    """The program's Authenticode digest as authenticode.py, osslsigncode verify and pesign -h make it, and what
+    sbverify --list says of its layout."""
+    ours, osslsigncode_s = digests(program_bytes, path, ca)
+    result = subprocess.run(["pesign", "-h", "-d", "sha256", "-i", path], capture_output=True, text=True)
+    found = re.search(r"^hash:\s*([0-9a-f]{64})$", result.stdout, re.MULTILINE)
+    pesign_s = found.group(1) if result.returncode == 0 and found else "pesign said: " + result.stdout + result.stderr
+    listed = subprocess.run(["sbverify", "--list", path], capture_output=True, text=True)
+    return ours, osslsigncode_s, pesign_s, listed.stdout + listed.stderr
+
+
+def readers_cases(signed, other_signed, unsigned, made, help_folder, work):
+    """Every reader of the signature computes the same digest of both signed programs, and sbverify finds no gap;
+    a gap planted by hand (a section's SizeOfRawData shortened on a copy) makes them differ, and script/package
+    --verify refuses that program by name."""
+    for name, program_bytes in (("32-bit", signed), ("64-bit", other_signed)):
+        ours, osslsigncode_s, pesign_s, listed = three_readers(program_bytes, work / "readers.exe", made["ca"])
+        print(f"{name}: authenticode.py {ours}, osslsigncode {osslsigncode_s}, pesign {pesign_s}")
+        check(ours == osslsigncode_s == pesign_s and len(ours) == 64,
+              f"the signed {name} program's digest is one for the three readers ({ours[:16]}..., "
+              f"{osslsigncode_s[:16]}..., {pesign_s[:16]}...)")
+        check("gap" not in listed and "warning" not in listed.lower() and "image signature issuers" in listed,
+              f"sbverify --list finds no gap in the signed {name} program")
+    shortened, short_at = pe_layouts.section_shortened(unsigned)
+    gapped = sign_bytes(shortened, made, work / "planted-gap")
+    ours, osslsigncode_s, pesign_s, listed = three_readers(gapped, work / "planted-gap.exe", made["ca"])
+    print(f"planted gap: authenticode.py {ours}, osslsigncode {osslsigncode_s}, pesign {pesign_s}\n{listed}")
+    check(len(pesign_s) == 64 and len(osslsigncode_s) == 64 and pesign_s != osslsigncode_s
+          and "gap in section table" in listed,
+          f"with .rsrc 4096 bytes short by hand, pesign and osslsigncode differ ({pesign_s[:16]}... and "
+          f"{osslsigncode_s[:16]}...) and sbverify warns of a gap")
+    release_zip = repackage(work / "planted-gap", gapped, help_folder, work / "planted-gap" / "out")
+    for authority in ([], ["--ca", made["ca"]]):
+        refused = subprocess.run([str(ROOT / "script" / "package"), "--verify", *authority, str(release_zip)],
+                                 capture_output=True, text=True)
+        print(refused.stderr.strip())
+        check(refused.returncode == 1 and f"verify: FAILED: Tavelor2.exe: the 4096 bytes at offset {short_at}, "
+              "between section .rsrc and section .reloc, belong to no section" in refused.stderr,
+              f"script/package --verify {'--ca ' if authority else ''}refuses the program with the planted gap by name")
 
 
 def sign_bytes(program_bytes, made, folder):
@@ -264,11 +352,12 @@ def main():
     # The certificate table and what follows it: the digest covers every byte but the table, and the table holds
     # the signature and its padding alone.
     certificate_table_cases(signed, help_folder, work, made["ca"])
-    placement_cases(signed, program.read_bytes(), made, help_folder, work)
-    for name, bytes_ in (("32-bit", signed), ("64-bit", sign(other_program, made, work / "other-signed-alone.exe"))):
-        ours, osslsigncode_s = digests(bytes_, work / "digest.exe", made["ca"])
-        check(ours == osslsigncode_s and len(ours) == 64,
-              f"the {name} program's digest is osslsigncode's ({ours[:16]}... and {osslsigncode_s[:16]}...)")
+    layout_cases(signed, program.read_bytes(), made, help_folder, work)
+    readers_cases(signed, sign(other_program, made, work / "other-signed-alone.exe"), program.read_bytes(), made,
+                  help_folder, work)
+
+    # The step that ends every link, on both programs.
+    round_sections_test.run([program, other_program], work / "round-sections", check)
 
     # A forged signature: the program and every digest as signed, the signature value not the signer's.
     forged_release = repackage(work / "forged", forge(signed, work), help_folder, work / "forged" / "out")
@@ -296,6 +385,10 @@ def main():
           and "issued by /CN=Another Throwaway Authority" in accepted_elsewhere.stdout
           and "authority was not checked" in accepted_elsewhere.stdout,
           "without an authority, another authority's signature verifies, naming its signer and issuer")
+
+    # The time stamp, and the publisher Windows would show.
+    trust_cases.time_stamp_cases(folder, made, work, check, release, verify, repackage, help_folder, ZIP)
+    trust_cases.publisher_cases(folder, made, work, check, release, verify, ZIP)
 
     # Unsigned.
     unsigned = release(folder, work / "unsigned", {})

@@ -33,6 +33,11 @@ basicConstraints = CA:FALSE
 keyUsage = critical, digitalSignature
 extendedKeyUsage = codeSigning
 authorityKeyIdentifier = keyid
+[time_stamping]
+basicConstraints = CA:FALSE
+keyUsage = critical, digitalSignature
+extendedKeyUsage = critical, timeStamping
+authorityKeyIdentifier = keyid
 [web_server]
 basicConstraints = CA:FALSE
 keyUsage = critical, digitalSignature, keyEncipherment
@@ -61,7 +66,8 @@ def _pfx(folder, name):
 
 
 def make(folder, authority="Throwaway Test Authority", signer=SIGNER):
-    """Paths of what was made: ca (PEM), password (file), and PKCS#12 files signer, web_server, expired. Each call
+    """Paths of what was made: ca_folder (the authority's folder, where more can be issued), ca (PEM), password
+    (file), and PKCS#12 files signer, web_server, expired. Each call
     makes a new authority with a key of its own; the names tell two of them apart in what a check prints."""
     os.makedirs(folder, exist_ok=True)
     with open(os.path.join(folder, "ca.cnf"), "w") as f:
@@ -78,6 +84,7 @@ def make(folder, authority="Throwaway Test Authority", signer=SIGNER):
     _issue(folder, "web_server", "/CN=www.example.org", "web_server", "20200101000000Z", "20390101000000Z")
     _issue(folder, "expired", f"/CN={SIGNER}/O=Quirrabel", "code_signing", "20200101000000Z", "20210101000000Z")
     return {
+        "ca_folder": folder,
         "ca": os.path.join(folder, "ca.pem"),
         "password": os.path.join(folder, "password.txt"),
         "signer": _pfx(folder, "signer"),

@@ -10,7 +10,8 @@ import subprocess
 import tempfile
 from dataclasses import dataclass, field
 
-from pe_file import Misplaced, PeLayout, Unreadable, check_placement, pe_layout, program_digest  # noqa: F401
+from pe_file import (Malformed, Misplaced, PeLayout, Unreadable, check_certificate_entry, check_placement,  # noqa: F401
+                     pe_layout, program_digest)
 
 OID_SPC_INDIRECT_DATA = "1.3.6.1.4.1.311.2.1.4"
 OID_SPC_OPUS_INFO = "1.3.6.1.4.1.311.2.1.12"
@@ -112,7 +113,9 @@ class Signature:
     signing_time: str  # as OpenSSL prints times, or ""
     description: str
     url: str
-    time_stamped: bool
+    time_stamped: bool  # an RFC 3161 time stamp, or an older countersignature
+    time_stamp_token: bytes  # the RFC 3161 time stamp's token (a ContentInfo, DER), or b""
+    signer_signature: bytes  # the signer's signature value: what a time stamp's message imprint is the digest of
     length: int  # the WIN_CERTIFICATE's dwLength: its 8-byte header, the signature and its padding
     end: int  # file offset one past the signature's DER
 
@@ -173,7 +176,8 @@ def read_signature(program):
     signer_infos = _expect(parts[-1], 0x31, "SignerInfos").children()
     if not signer_infos:
         raise Unreadable("the signature has no signer")
-    signing_time, description, url, time_stamped = "", "", "", False
+    signing_time, description, url, time_stamped, token = "", "", "", False, b""
+    signer_signature = [item for item in signer_infos[0].children() if item.tag == 0x04][-1].contents
     for item in signer_infos[0].children():
         if item.tag not in (0xA0, 0xA1):
             continue
@@ -184,10 +188,12 @@ def read_signature(program):
                 signing_time = _utc_time(values.children()[0])
             elif oid == OID_SPC_OPUS_INFO:
                 description, url = _opus_info(values.children()[0])
-            elif oid in (OID_COUNTERSIGNATURE, OID_RFC3161_TIMESTAMP):
+            elif oid == OID_RFC3161_TIMESTAMP and item.tag == 0xA1:
+                time_stamped, token = True, values.children()[0].whole
+            elif oid == OID_COUNTERSIGNATURE and item.tag == 0xA1:
                 time_stamped = True
     return Signature(pkcs7, indirect.contents, algorithm, signed_digest, signing_time, description, url,
-                     time_stamped, length, outer.end)
+                     time_stamped, token, signer_signature, length, outer.end)
 
 
 class Forged(Exception):

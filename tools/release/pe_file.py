@@ -1,17 +1,23 @@
 #!/usr/bin/python3
 # A PE program's layout as its Authenticode digest sees it (headers, sections' raw data, certificate table), the
-# refusal of layouts on which Windows' digest and a plain hash of the file would disagree, and the digest itself
-# as Microsoft's "Windows Authenticode Portable Executable Signature Format" defines it (headers, then sections in
-# file order, then what follows them).
+# refusal of layouts and certificate tables on which the readers of a signature (Windows, pesign, osslsigncode)
+# could read different things, and the digest itself as Microsoft's "Windows Authenticode Portable Executable
+# Signature Format" defines it (headers, then sections in file order, then what follows them).
 import hashlib
 from dataclasses import dataclass
 
 SECTION_HEADER_SIZE = 40
 TABLE_ALIGNMENT = 8  # WIN_CERTIFICATE entries start on quadword boundaries
+WIN_CERT_REVISION_2_0 = 0x0200
+WIN_CERT_TYPE_PKCS_SIGNED_DATA = 0x0002
 
 
 class Unreadable(Exception):
     """The file or its signature is not laid out as a signed PE file is."""
+
+
+class Malformed(Exception):
+    """The certificate table is not the one WIN_CERTIFICATE entry of a signature that every reader takes alike."""
 
 
 class Misplaced(Exception):
@@ -23,7 +29,6 @@ class Section:
     name: str
     raw_at: int  # PointerToRawData
     raw_size: int  # SizeOfRawData
-    digested_end: int = 0  # where the section's digested bytes end: see _digested_ends
 
     @property
     def raw_end(self):
@@ -44,20 +49,6 @@ def _number(program, at, size):
     return int.from_bytes(program[at:at + size], "little")
 
 
-def _digested_ends(sections, file_alignment):
-    """SizeOfRawData is meant to be a multiple of FileAlignment, and the loader reads a section up to that boundary;
-    GNU ld writes the size of a large .rsrc unrounded (in the shipped 32-bit build it ends 2856 bytes short of .reloc,
-    zeros between). Those zeros are the section's padding, not bytes outside every section: they are digested with
-    it, as osslsigncode, reading the file in order, digests them, up to the boundary and never into the next
-    section. The last section needs no rounding: what follows it is digested anyway."""
-    for section, following in zip(sections, sections[1:] + [None]):
-        section.digested_end = section.raw_end
-        if following is not None and file_alignment:
-            rounded = -(-section.raw_end // file_alignment) * file_alignment
-            section.digested_end = max(section.raw_end, min(rounded, following.raw_at))
-    return sections
-
-
 def _sections(program, pe, optional):
     count, optional_size = _number(program, pe + 6, 2), _number(program, pe + 20, 2)
     table = optional + optional_size
@@ -73,7 +64,7 @@ def _sections(program, pe, optional):
             raise Unreadable(f"section {name}'s raw data (offsets {section.raw_at} to {section.raw_end}) runs past "
                              f"the end of the file ({len(program)} bytes)")
         sections.append(section)
-    return _digested_ends(sorted(sections, key=lambda section: section.raw_at), _number(program, optional + 36, 4))
+    return sorted(sections, key=lambda section: section.raw_at)
 
 
 def pe_layout(program):
@@ -103,11 +94,12 @@ def pe_layout(program):
 
 
 def check_placement(program, layout):
-    """Refuses, saying why, a signed program on which Windows' digest and a reading of the file in order would
-    disagree: Windows digests the headers, then each section's raw data where its header says it is, then what
-    follows the last section up to the certificate table. So the table must start on an 8-byte boundary after every
-    section's raw data and end the file, and the sections must follow one another with no byte between them (such
-    a byte belongs to no section, so no digest covers it)."""
+    """Refuses, saying why and where, a signed program on which the readers of its signature could digest different
+    bytes. Microsoft's Authenticode digest (and pesign's) takes the headers, then each section's SizeOfRawData bytes
+    where its header places them, then what follows the last section up to the certificate table; osslsigncode and
+    Wine's wintrust read the file straight through. They agree only when the sections follow the headers and one
+    another with no byte between them and the certificate table follows the last section at once, on an 8-byte
+    boundary, and ends the file. So any byte outside a section before the table is refused, whatever it holds."""
     table, end = layout.certificate_table, layout.certificate_table + layout.certificate_size
     if not table:
         return
@@ -123,24 +115,72 @@ def check_placement(program, layout):
                             "leaves out only a table that follows them all at the end of the file")
         if section.raw_at > covered:
             raise Misplaced(f"the {section.raw_at - covered} bytes at offset {covered}, between {previous} and "
-                            f"section {section.name}, belong to no section: Windows leaves them out of the "
-                            "program's digest, so they could be changed unseen")
+                            f"section {section.name}, belong to no section: Windows' digest (and pesign's) leaves "
+                            "them out, osslsigncode's reads them, so the readers of the signature disagree and "
+                            "those bytes could be changed unseen by Windows")
         if section.raw_at < covered:
             raise Misplaced(f"section {section.name}'s raw data (from offset {section.raw_at}) overlaps "
                             f"{previous}, which end at {covered}: Windows would digest those bytes twice")
-        covered, previous = section.digested_end, f"section {section.name}"
+        covered, previous = section.raw_end, f"section {section.name}"
+    if table > covered:
+        raise Misplaced(f"the {table - covered} bytes at offset {covered}, after {previous} and before the "
+                        f"certificate table (offset {table}), belong to no section: readers of the signature "
+                        "differ on whether to digest bytes after the last section, so a signed program holds none")
     if end < len(program):
         raise Misplaced(f"{len(program) - end} bytes follow its certificate table (which ends at offset {end}): "
                         "the table must be the last thing in the file, where Windows and osslsigncode look for "
                         "it, and no signature covers what follows it")
 
 
+def check_certificate_entry(program, layout):
+    """Refuses a certificate table that is not one WIN_CERTIFICATE entry of revision 2.0 holding a PKCS#7
+    SignedData, its dwLength agreeing with the data directory's size, saying what and at which offset. The PE
+    format: entries start on 8-byte boundaries, each entry's dwLength counts its 8-byte header and its certificate
+    but not the zeros that pad it to the next boundary, and the directory's size is the sum of the entries' lengths
+    each rounded up to a multiple of 8. Readers take a table that breaks these rules each its own way (osslsigncode
+    refuses another revision, a reader that walks the entries may take a second one), so none is accepted."""
+    table, size = layout.certificate_table, layout.certificate_size
+    if not table:
+        return
+    length = _number(program, table, 4)
+    revision, kind = _number(program, table + 4, 2), _number(program, table + 6, 2)
+    if revision != WIN_CERT_REVISION_2_0:
+        raise Malformed(f"its certificate entry (offset {table}) has wRevision 0x{revision:04X} at offset "
+                        f"{table + 4}: Windows and osslsigncode read only revision 0x{WIN_CERT_REVISION_2_0:04X} "
+                        "(WIN_CERT_REVISION_2_0)")
+    if kind != WIN_CERT_TYPE_PKCS_SIGNED_DATA:
+        raise Malformed(f"its certificate entry (offset {table}) has wCertificateType 0x{kind:04X} at offset "
+                        f"{table + 6}: an Authenticode signature is of type 0x{WIN_CERT_TYPE_PKCS_SIGNED_DATA:04X} "
+                        "(WIN_CERT_TYPE_PKCS_SIGNED_DATA)")
+    rounded = -(-length // TABLE_ALIGNMENT) * TABLE_ALIGNMENT
+    if length <= 8 or rounded > size:
+        raise Malformed(f"its certificate entry's dwLength (at offset {table}) is {length} bytes, which "
+                        f"{'leaves no room for a signature' if length <= 8 else 'runs past the certificate table'}"
+                        f" (the data directory gives the table {size} bytes; the entry takes its dwLength rounded up "
+                        f"to a multiple of {TABLE_ALIGNMENT}, {rounded})")
+    # The signature's DER SEQUENCE states its own length (long form: a signature is longer than 127 bytes).
+    if program[table + 8] == 0x30 and program[table + 9] & 0x80 and 0 < program[table + 9] & 0x7F <= 4:
+        count = program[table + 9] & 0x7F
+        signature_end = table + 10 + count + int.from_bytes(program[table + 10:table + 10 + count], "big")
+        if signature_end > table + length:
+            raise Malformed(f"its signature (from offset {table + 8} to {signature_end}) runs past its certificate "
+                            f"entry, whose dwLength (at offset {table}) says {length} bytes: readers that trust "
+                            "dwLength and readers that trust the signature's own length would read different bytes")
+    second = table + rounded
+    if size - rounded >= 8:
+        following = _number(program, second, 4)
+        following_revision = _number(program, second + 4, 2)
+        if 8 < following <= table + size - second and following_revision in (0x0100, WIN_CERT_REVISION_2_0):
+            raise Malformed(f"its certificate table holds a second certificate entry at offset {second} "
+                            f"({following} bytes, after the first entry's {length}): readers of the signature "
+                            "differ on which entry they take, so a signed program carries one")
+
+
 def program_digest(program, layout, algorithm):
     """The Authenticode digest: the headers but the checksum and the certificate table's entry in the data
-    directory, each section's raw data in file order (with its padding, see _digested_ends), then the bytes after
-    the last section (what the linker appends, the signing tool's padding to 8 bytes) up to the certificate table,
-    which is left out. On a program that check_placement accepts this is every byte of the file but those three, in
-    order."""
+    directory, each section's SizeOfRawData bytes in file order, then the bytes after the last section (if any) up
+    to the certificate table, which is left out. On a program that check_placement accepts this is every byte of
+    the file but those three, in order, as every reader of the signature takes them."""
     digest = hashlib.new(algorithm)
     checksum, entry = layout.checksum_at, layout.certificate_entry_at
     digest.update(program[:checksum])
@@ -148,7 +188,7 @@ def program_digest(program, layout, algorithm):
     digest.update(program[entry + 8:layout.headers_size])
     end = layout.headers_size
     for section in layout.sections:
-        digest.update(program[section.raw_at:section.digested_end])
-        end = section.digested_end
+        digest.update(program[section.raw_at:section.raw_end])
+        end = max(end, section.raw_end)
     digest.update(program[end:layout.certificate_table or len(program)])
     return digest.hexdigest()

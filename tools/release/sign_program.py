@@ -92,7 +92,14 @@ def certificate_from(environment):
     if not environment.get("TAVELOR_SIGN_PFX"):
         if environment.get("TAVELOR_SIGN_PASSWORD_FILE"):
             raise SigningError("TAVELOR_SIGN_PASSWORD_FILE is set but TAVELOR_SIGN_PFX, the certificate, is not")
+        if environment.get("TAVELOR_SIGN_TIMESTAMP_URL"):
+            raise SigningError("a time stamp is asked for (--timestamp, TAVELOR_SIGN_TIMESTAMP_URL) but there is "
+                               "no signature to stamp: TAVELOR_SIGN_PFX, the certificate, is not set")
         return None
+    timestamp_url = environment.get("TAVELOR_SIGN_TIMESTAMP_URL", "")
+    if timestamp_url and not timestamp_url.startswith(("http://", "https://")):
+        raise SigningError(f"TAVELOR_SIGN_TIMESTAMP_URL (--timestamp): {timestamp_url!r} is not an http:// or "
+                           "https:// address of a time-stamping authority")
     pfx = _readable_file("TAVELOR_SIGN_PFX", environment)
     password_file = _readable_file("TAVELOR_SIGN_PASSWORD_FILE", environment)
     pem = _leaf_certificate(pfx, password_file)
@@ -116,7 +123,7 @@ def certificate_from(environment):
         raise SigningError(f'TAVELOR_SIGN_PFX: the certificate "{subject}" is not valid before '
                            f"{starts:%Y-%m-%d %H:%M} UTC")
     return Certificate(pfx=pfx, password_file=password_file, subject=subject, expires=expires,
-                       timestamp_url=environment.get("TAVELOR_SIGN_TIMESTAMP_URL", ""),
+                       timestamp_url=timestamp_url,
                        url=environment.get("TAVELOR_SIGN_URL", ""))
 
 

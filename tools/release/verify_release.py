@@ -1,12 +1,16 @@
 #!/usr/bin/python3
 # Checks a release as a user's machine would, as far as Linux can: the zip opens and holds the program and its help
 # folder and nothing else, its checksum is the one in the SHA256SUMS beside it, the program's certificate table is
-# the last thing in the file, on an 8-byte boundary after every section's raw data (with no byte between sections),
-# and holds the signature and nothing after it, the digest the program's Authenticode signature was made for is the
-# program's (made as Windows makes it: headers, sections, what follows them, without the checksum, the certificate
-# table's entry and the table), the signer's signature over it is sound (openssl, the certificate chain aside), and,
-# given a certificate authority, the signer's certificate leads to it (osslsigncode verify -CAfile). Without an
-# authority everything but the trust in the authority is checked, and the signer is named.
+# one WIN_CERTIFICATE entry (revision 2.0, PKCS#7 SignedData, its dwLength agreeing with the data directory's size)
+# and the last thing in the file, on an 8-byte boundary right after the last section, with no byte outside a
+# section before it (so that Windows, pesign and osslsigncode digest the same bytes), and holds the signature and
+# nothing after it but its padding; the digest the program's Authenticode signature was made for is the program's
+# (headers, sections, without the checksum, the certificate table's entry and the table), the signer's signature
+# over it is sound (openssl, the certificate chain aside), a time stamp's countersignature is sound, by a
+# time-stamping certificate, and made for this signature (its time shown), and, given a certificate authority, the
+# signer's certificate leads to it (osslsigncode verify -CAfile). Without an authority everything but the trust in
+# the authority is checked, and the signer is named. A release (not a trial build) whose signer Windows would not
+# trace to an authority it knows is warned about, with the consequence (publisher_trust.py).
 #
 # A trial build (script/package --trial) is said to be one: the zip's comment carries its mark, whatever the file is
 # called, and a name that says otherwise fails; a release's zip has no comment.
@@ -23,6 +27,8 @@ import zipfile
 
 import authenticode
 import make_release
+import publisher_trust
+import time_stamp
 
 PROGRAM = make_release.PROGRAM
 HELP_FOLDER = make_release.HELP_FOLDER + "/"
@@ -85,20 +91,26 @@ def check_sum(zip_path):
 
 def check_signature(program_bytes, ca):
     """What the signature says, once the program's digest, the signer's signature and, given an authority, the
-    chain to it are checked; each verdict is a tool's exit status or a comparison of bytes, never a tool's wording."""
+    chain to it are checked; each verdict is a tool's exit status or a comparison of bytes, never a tool's wording.
+    The layout and the certificate table are checked first, and alike with an authority or without: on a layout
+    the readers of a signature could read differently, no later verdict means anything."""
+    try:
+        layout = authenticode.pe_layout(program_bytes)
+    except authenticode.Unreadable as error:
+        raise Rejected(f"{PROGRAM}: {error}") from None
+    if not layout.certificate_table:
+        raise Rejected(f"{PROGRAM} is not signed: Windows will call its publisher unknown")
+    try:
+        authenticode.check_certificate_entry(program_bytes, layout)
+        authenticode.check_placement(program_bytes, layout)
+    except (authenticode.Malformed, authenticode.Misplaced) as error:
+        raise Rejected(f"{PROGRAM}: {error}") from None
     try:
         signature = authenticode.read_signature(program_bytes)
     except authenticode.Unreadable as error:
         raise Rejected(f"{PROGRAM}: its signature cannot be read: {error}") from None
     except (IndexError, ValueError) as error:  # a structure with parts missing or of the wrong kind
         raise Rejected(f"{PROGRAM}: its signature cannot be read: {error!r}") from None
-    if signature is None:
-        raise Rejected(f"{PROGRAM} is not signed: Windows will call its publisher unknown")
-    layout = authenticode.pe_layout(program_bytes)
-    try:
-        authenticode.check_placement(program_bytes, layout)
-    except authenticode.Misplaced as error:
-        raise Rejected(f"{PROGRAM}: {error}") from None
     unsigned = authenticode.unsigned_table_bytes(program_bytes, layout, signature)
     if unsigned is not None:
         offset, count = unsigned
@@ -135,6 +147,24 @@ def check_chain(program_bytes, ca):
                        f"{'; '.join(reasons) or 'osslsigncode exit status ' + str(result.returncode)}")
 
 
+def check_time_stamp(signature):
+    """The time stamp's time and signer, checked; or says that there is none, and what that means."""
+    if signature.time_stamped and not signature.time_stamp_token:
+        raise Rejected(f"{PROGRAM}: its signature carries an older kind of countersignature (PKCS#9), which this "
+                       "check does not read: time-stamp it with an RFC 3161 server (script/package --timestamp URL)")
+    try:
+        stamp = time_stamp.check_time_stamp(signature)
+    except time_stamp.BadTimeStamp as error:
+        raise Rejected(f"{PROGRAM}: {error}") from None
+    if stamp is None:
+        print(f"verify: {PROGRAM} carries no time stamp: Windows accepts its signature only while the signer's "
+              "certificate is valid, and shows the program as unsigned after it expires")
+    else:
+        print(f"verify: {PROGRAM} time-stamped at {stamp.time} by {stamp.signer} (issued by {stamp.issuer}, serial "
+              f"{stamp.serial}): the countersignature is sound, its signer is for time stamping, and its message "
+              "imprint is this signature's")
+
+
 def release_in(folder):
     """The one release in the folder."""
     found = sorted(glob.glob(os.path.join(glob.escape(folder), make_release.RELEASES)))
@@ -167,6 +197,11 @@ def verify(zip_path, ca):
     else:
         print(f"verify: {PROGRAM}: the signer's signature is sound and matches its bytes; the trust in its "
               "authority was not checked (give --ca CA.pem to check it)")
+    check_time_stamp(signature)
+    if not trial:
+        reason = publisher_trust.unknown_publisher(signature.pkcs7, signer)
+        if reason:
+            print(f"verify: WARNING: {PROGRAM}: {reason}: {publisher_trust.CONSEQUENCE}")
     return trial
 
 
