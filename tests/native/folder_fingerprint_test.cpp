@@ -139,6 +139,8 @@ TEST(FolderFingerprint, AFileStillInItsTickIsKnownByItsBytes)
     const std::string settled = FolderFingerprint(root / "guide", root / "tool", Clock::time_point::max());
     const std::string justWritten = FolderFingerprint(root / "guide", root / "tool", Clock::time_point::min());
     EXPECT_NE(settled, justWritten);
+    EXPECT_FALSE(FingerprintReadBytes(settled));
+    EXPECT_TRUE(FingerprintReadBytes(justWritten));
     std::string other = bytes;
     other.back() ^= 1;
     WriteWhole(page, other);

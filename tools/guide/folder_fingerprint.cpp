@@ -72,7 +72,7 @@ char KindOf(const struct stat& status)
     return 'o';
 }
 
-std::string LineOf(const fs::path& path, const std::string& name, std::int64_t settledBefore)
+std::string LineOf(const fs::path& path, const std::string& name, std::int64_t settledBefore, std::size_t& read)
 {
     const struct stat status = Examined(path);
     std::string line(1, KindOf(status));
@@ -85,6 +85,7 @@ std::string LineOf(const fs::path& path, const std::string& name, std::int64_t s
     if (S_ISREG(status.st_mode) && Nanoseconds(status.st_ctim) >= settledBefore) {
         line += ' ';
         line += std::to_string(ContentHash(path));
+        ++read;
     }
     line += '\n';
     return line;
@@ -98,20 +99,27 @@ std::string FolderFingerprint(const fs::path& folder, const fs::path& tool,
     const std::int64_t settled =
         std::chrono::duration_cast<std::chrono::nanoseconds>(settledBefore.time_since_epoch()).count();
     std::vector<std::pair<std::string, std::string>> lines;  // path, line
+    std::size_t read = 0;
     std::error_code error;
     fs::recursive_directory_iterator it(folder, error);
     for (; !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
         std::string name = it->path().lexically_relative(folder).generic_string();
-        std::string line = LineOf(it->path(), name, settled);
+        std::string line = LineOf(it->path(), name, settled, read);
         lines.emplace_back(std::move(name), std::move(line));
     }
     if (error)
         throw fs::filesystem_error("cannot walk", folder, error);
     std::sort(lines.begin(), lines.end());
-    std::string fingerprint = LineOf(tool, "tool " + tool.string(), settled);
+    const std::string toolLine = LineOf(tool, "tool " + tool.string(), settled, read);
+    std::string fingerprint = "read " + std::to_string(read) + "\n" + toolLine;
     for (const auto& [name, line] : lines)
         fingerprint += line;
     return fingerprint;
+}
+
+bool FingerprintReadBytes(std::string_view fingerprint)
+{
+    return !fingerprint.starts_with("read 0\n");
 }
 
 std::string FolderFingerprint(const fs::path& folder, const fs::path& tool)

@@ -5,8 +5,10 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
-// One line per entry of folder and one for tool, sorted by path: its kind (file, folder, link, other), path, size,
+// "read N", N the files read for their bytes (below), then one line per entry of folder and one for tool, sorted by
+// path: its kind (file, folder, link, other), path, size,
 // modification time, change time, inode and mode. The change time (ctime) is the system's own: every write, rename,
 // chmod or utime moves it to the present, and no program can set it back, so a file rewritten at the same size with
 // its old modification time put back (cp -p, touch -r, an unzipped archive) still changes its line; a file replaced
@@ -21,6 +23,10 @@ std::string FolderFingerprint(const std::filesystem::path& folder, const std::fi
 // How long before the fingerprint a change time must lie for the file's content to go unread: the coarsest tick of
 // the file systems a guide may be on (FAT's 2 s).
 inline constexpr std::chrono::seconds kSettleTime{2};
+
+// Whether the fingerprint holds a hash of any file's bytes: whether a fingerprint taken later, when the files have
+// settled, would say the same of the same files in fewer words.
+bool FingerprintReadBytes(std::string_view fingerprint);
 
 // The same with settledBefore kSettleTime before now.
 std::string FolderFingerprint(const std::filesystem::path& folder, const std::filesystem::path& tool);

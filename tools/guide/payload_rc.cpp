@@ -50,8 +50,8 @@ using Clock = std::chrono::system_clock;
 std::string InputsFingerprint(const fs::path& payloadDir, CoffMachine machine, const fs::path& tool,
                               Clock::time_point settledBefore)
 {
-    return "machine " + std::to_string(static_cast<int>(machine)) + "\n" +
-           FolderFingerprint(payloadDir, tool, settledBefore);
+    return FolderFingerprint(payloadDir, tool, settledBefore) + "machine " +
+           std::to_string(static_cast<int>(machine)) + "\n";
 }
 
 // The stamp beside the object: "taken NANOSECONDS" and the fingerprint taken then, before the inputs were read.
@@ -88,23 +88,26 @@ void WriteStamp(const fs::path& path, const Stamp& stamp)
         throw std::runtime_error("cannot write " + path.string());
 }
 
-// Whether the inputs are as they were when the object was written. They are fingerprinted as the stamp was, with
-// the files that were still in their file system's clock tick then read again (so a file rewritten within that
-// tick is seen by its bytes); when they hold, the stamp is brought up to date, so that files which have settled
-// since are not read at the next build. The fresh fingerprint is taken first: a file changed after it makes the
-// next build look again.
+// Whether the inputs are as they were when the object was written: fingerprinted as the stamp was, the files
+// that were still in their file system's clock tick then read again, so that a file rewritten within that tick is
+// seen by its bytes. When they hold and files were read, the stamp is brought up to date, so that files which have
+// settled since are read no more; the fresh fingerprint is taken before the judging one, so that a file changed
+// between the two makes the next build look again.
 bool InputsAsStamped(const fs::path& payloadDir, CoffMachine machine, const fs::path& tool, const fs::path& output,
                      const fs::path& stampPath)
 {
     const std::optional<Stamp> stamp = ReadStamp(stampPath);
     if (!stamp || !fs::exists(output))
         return false;
-    const Clock::time_point taken = Clock::now();
-    const Stamp now{taken, InputsFingerprint(payloadDir, machine, tool, taken - kSettleTime)};
+    std::optional<Stamp> refreshed;
+    if (FingerprintReadBytes(stamp->fingerprint)) {
+        const Clock::time_point taken = Clock::now();
+        refreshed = Stamp{taken, InputsFingerprint(payloadDir, machine, tool, taken - kSettleTime)};
+    }
     if (InputsFingerprint(payloadDir, machine, tool, stamp->taken - kSettleTime) != stamp->fingerprint)
         return false;
-    if (now.fingerprint != stamp->fingerprint)
-        WriteStamp(stampPath, now);
+    if (refreshed && refreshed->fingerprint != stamp->fingerprint)
+        WriteStamp(stampPath, *refreshed);
     return true;
 }
 
