@@ -69,7 +69,7 @@ int main(int argc, char** argv)
                   << " the image estimate counts)\n";
         if (own > kProgramOwnImageBytes) {
             std::cerr << "the program's own part has outgrown kProgramOwnImageBytes (tools/guide/program_image.h): "
-                         "raise it, and the guide limits' figures in docs/performance.md with it\n";
+                         "raise it, and the figures of \"Limits\" in docs/guide-authors.md with it\n";
             return 1;
         }
         return 0;
