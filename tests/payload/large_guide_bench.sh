@@ -65,7 +65,7 @@ open(path, "wb").write(data)
 os.utime(path, ns=(times.st_atime_ns, times.st_mtime_ns))
 PY
 run "build, one picture rewritten at its size and time" "$host/payload_rc" --object=pe-i386 "$guide" "$work/new.obj"
-run "reading every byte of the guide (cat, from the page cache)" sh -c "find '$guide' -type f -print0 | xargs -0 cat >/dev/null"
+run "reading every byte of the guide (cat)" sh -c "find '$guide' -type f -print0 | xargs -0 cat >/dev/null"
 run "hashing every byte of the guide (sha256sum)" sh -c "find '$guide' -type f -print0 | xargs -0 sha256sum >/dev/null"
 echo "object: $(stat -c %s "$work/new.obj") bytes"
 if [ -n "$old" ]; then

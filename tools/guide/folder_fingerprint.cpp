@@ -1,6 +1,6 @@
-// The fingerprint of a guide folder: a walk with one lstat an entry, which for 40,000 files costs a small fraction
-// of a second (docs/performance.md), where a hash of every byte would read the whole guide, up to 1.9 GB, at every
-// build. The build runs the guide's step at every build and lets it decide, because listing each file as a
+// The fingerprint of a guide folder: a walk with one lstat an entry, about 0.35 s for 40,000 files here
+// (docs/performance.md), where a hash of every byte would read the whole guide, up to 1.9 GB, at every build (9 to
+// 19 s). The build runs the guide's step at every build and lets it decide, because listing each file as a
 // dependency makes GNU make 4.3 take time that grows with the square of their number (40,000 files: 25 to 70 s
 // before anything is done).
 #include "tools/guide/folder_fingerprint.h"
