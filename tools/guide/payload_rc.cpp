@@ -127,7 +127,7 @@ int CheckPayloadAndWriteObjectWhenChanged(const fs::path& payloadDir, CoffMachin
             return 0;
         const Clock::time_point taken = Clock::now();
         fingerprint = Stamp{taken, InputsFingerprint(payloadDir, machine, tool, taken - kSettleTime)};
-    } catch (const fs::filesystem_error& unexamined) {
+    } catch (const std::exception& unexamined) {
         // The check below names what it cannot read; with no stamp kept, the next build checks again.
         std::cerr << "payload_rc: " << unexamined.what() << ": the guide is checked again at the next build\n";
     }
