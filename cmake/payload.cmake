@@ -36,12 +36,6 @@ ExternalProject_Add(payload_tool
     BUILD_BYPRODUCTS ${PAYLOAD_TOOL}
     LOG_CONFIGURE ON
     LOG_OUTPUT_ON_FAILURE ON)
-# Run at every build: the checker itself tells in a moment whether the folder or the checker changed since it wrote
-# the object (tools/guide/folder_fingerprint.h), and leaves the object untouched when not, so that nothing is linked
-# again. Listing the guide's files as dependencies instead costs GNU make time that grows with the square of their
-# number (40,000 files: 25 s and more before any work).
-add_custom_target(payload_resources ALL
-    COMMAND ${PAYLOAD_TOOL} ${PAYLOAD_OUTPUT_OPTION} ${PAYLOAD_DIR} ${PAYLOAD_OBJECT}
-    BYPRODUCTS ${PAYLOAD_OBJECT}
-    DEPENDS payload_tool
-    COMMENT "Checking payload/files.txt and writing the guide's resources, if the guide has changed")
+include(${CMAKE_CURRENT_LIST_DIR}/guide_resources.cmake)
+add_guide_resources(payload_resources ${PAYLOAD_TOOL} ${PAYLOAD_DIR} ${PAYLOAD_OBJECT} ${PAYLOAD_OUTPUT_OPTION})
+add_dependencies(payload_resources payload_tool)

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
+#include <sstream>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -197,6 +199,49 @@ TEST(ResourceObject, RefusesMoreItemsThanADirectoryCounts)
     for (int i = 0; i < 65536; ++i)
         items.push_back({"F" + std::to_string(100000 + i), ""});
     EXPECT_THROW(RcdataObject(CoffMachine::I386, 0x0411, items), std::invalid_argument);
+}
+
+// A source handing its bytes in pieces of its own choosing, more than the writer's buffer among them.
+RcdataSource PiecesOf(const std::string& name, const std::string& bytes, std::size_t piece, std::uint64_t size)
+{
+    auto at = std::make_shared<std::size_t>(0);
+    return {name, size, [bytes, piece, at](char* buffer, std::size_t capacity) {
+                const std::size_t count = std::min({piece, capacity, bytes.size() - *at});
+                std::copy_n(bytes.data() + *at, count, buffer);
+                *at += count;
+                return count;
+            }};
+}
+
+// Written from sources a piece at a time, the object is the bytes RcdataObject makes of the same items whole.
+TEST(ResourceObject, WrittenInPiecesTheSameBytesAsWhole)
+{
+    const std::string large(3 * 1024 * 1024 + 5, 'L');  // three buffers and a few bytes
+    const std::vector<RcdataItem> items = {{"FILES", "FILES RCDATA \"files.txt\"\r\n"}, {"LARGE", large},
+                                           {"EMPTY", ""}, {"ODD", "odd"}};
+    std::vector<RcdataSource> sources;
+    for (const RcdataItem& item : items)
+        sources.push_back(PiecesOf(item.name, item.bytes, 7777, item.bytes.size()));
+    std::ostringstream written;
+    WriteRcdataObject(CoffMachine::I386, 0x0411, std::move(sources), written);
+    EXPECT_EQ(written.str(), RcdataObject(CoffMachine::I386, 0x0411, items));
+}
+
+// A file that grew or shrank after the layout was made from its size: refused, naming the item.
+TEST(ResourceObject, ASourceOfAnotherSizeThanLaidOutIsRefused)
+{
+    for (const std::uint64_t laidOut : {std::uint64_t{9}, std::uint64_t{11}}) {
+        std::vector<RcdataSource> sources;
+        sources.push_back(PiecesOf("INDEX", "0123456789", 4, laidOut));
+        std::ostringstream written;
+        try {
+            WriteRcdataObject(CoffMachine::I386, 0x0411, std::move(sources), written);
+            FAIL() << "written with " << laidOut << " laid out";
+        } catch (const std::runtime_error& refused) {
+            EXPECT_NE(std::string(refused.what()).find("resource item \"INDEX\""), std::string::npos)
+                << refused.what();
+        }
+    }
 }
 
 TEST(CoffMachineNamed, TheFormatsObjdumpNames)

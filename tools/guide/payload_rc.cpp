@@ -7,15 +7,20 @@
 // the order of the writes, by the program's own rule (EntryToInstall) and for any manifest, checked or not: what
 // the benchmark's peers install.
 #include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
 #include "tools/guide/folder_fingerprint.h"
 #include "tools/guide/guide_check.h"
+#include "tools/guide/guide_object.h"
 #include "tools/guide/payload_check.h"
 #include "tools/guide/whole_file.h"
 
@@ -39,29 +44,121 @@ int PrintInstalled(const fs::path& payloadDir)
     return std::cout ? 0 : 1;
 }
 
+using Clock = std::chrono::system_clock;
+
+// The fingerprint of the step's inputs (tools/guide/folder_fingerprint.h), judged at settledBefore.
+std::string InputsFingerprint(const fs::path& payloadDir, CoffMachine machine, const fs::path& tool,
+                              Clock::time_point settledBefore)
+{
+    return FolderFingerprint(payloadDir, tool, settledBefore) + "machine " +
+           std::to_string(static_cast<int>(machine)) + "\n";
+}
+
+// The stamp beside the object: "taken NANOSECONDS" and the fingerprint taken then, before the inputs were read.
+struct Stamp {
+    Clock::time_point taken;
+    std::string fingerprint;
+};
+
+std::optional<Stamp> ReadStamp(const fs::path& path)
+{
+    const std::optional<std::string> text = ReadWholeFile(path);
+    constexpr std::string_view kHead = "taken ";
+    if (!text || !text->starts_with(kHead))
+        return std::nullopt;
+    const std::size_t end = text->find('\n');
+    if (end == std::string::npos)
+        return std::nullopt;
+    std::int64_t nanoseconds = 0;
+    const char* first = text->data() + kHead.size();
+    const auto [last, error] = std::from_chars(first, text->data() + end, nanoseconds);
+    if (error != std::errc() || last != text->data() + end)
+        return std::nullopt;
+    return Stamp{Clock::time_point(std::chrono::duration_cast<Clock::duration>(std::chrono::nanoseconds(nanoseconds))),
+                 text->substr(end + 1)};
+}
+
+void WriteStamp(const fs::path& path, const Stamp& stamp)
+{
+    const auto nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(stamp.taken.time_since_epoch());
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << "taken " << nanoseconds.count() << "\n" << stamp.fingerprint;
+    out.close();
+    if (!out)
+        throw std::runtime_error("cannot write " + path.string());
+}
+
+// Whether the inputs are as they were when the object was written: fingerprinted as the stamp was, the files
+// that were still in their file system's clock tick then read again, so that a file rewritten within that tick is
+// seen by its bytes. When they hold and files were read, the stamp is brought up to date, so that files which have
+// settled since are read no more; the fresh fingerprint is taken before the judging one, so that a file changed
+// between the two makes the next build look again.
+bool InputsAsStamped(const fs::path& payloadDir, CoffMachine machine, const fs::path& tool, const fs::path& output,
+                     const fs::path& stampPath)
+{
+    const std::optional<Stamp> stamp = ReadStamp(stampPath);
+    if (!stamp || !fs::exists(output))
+        return false;
+    std::optional<Stamp> refreshed;
+    if (FingerprintReadBytes(stamp->fingerprint)) {
+        const Clock::time_point taken = Clock::now();
+        refreshed = Stamp{taken, InputsFingerprint(payloadDir, machine, tool, taken - kSettleTime)};
+    }
+    if (InputsFingerprint(payloadDir, machine, tool, stamp->taken - kSettleTime) != stamp->fingerprint)
+        return false;
+    if (refreshed && refreshed->fingerprint != stamp->fingerprint)
+        WriteStamp(stampPath, *refreshed);
+    return true;
+}
+
 // The build runs this at every build (cmake/payload.cmake): when the folder and this program are as they were when
-// the object was written (its fingerprint beside it, OUTPUT.inputs), nothing is checked or written, so that the
-// programs that link the object are not linked again.
+// the object was written (its stamp beside it, OUTPUT.inputs), nothing is checked or written, so that the programs
+// that link the object are not linked again; else the guide is checked and the object written as by a fresh build.
+// The fingerprint is taken before anything is read, so that a file changed while the object is written makes the
+// next build write it again.
 int CheckPayloadAndWriteObjectWhenChanged(const fs::path& payloadDir, CoffMachine machine, const fs::path& output,
                                           const char* self)
 {
-    std::error_code error;
-    const fs::path tool = fs::canonical(fs::path(self), error);
     const fs::path stamp = fs::path(output.string() + ".inputs");
-    const std::string fingerprint =
-        "machine " + std::to_string(static_cast<int>(machine)) + "\n" + FolderFingerprint(payloadDir, tool);
-    if (fs::exists(output) && ReadWholeFile(stamp) == fingerprint)
-        return 0;
-    fs::remove(stamp, error);
-    const int code = CheckPayloadAndWriteObject(payloadDir, machine, output, std::cerr);
-    if (code != 0)
-        return code;
-    std::ofstream out(stamp, std::ios::binary | std::ios::trunc);
-    out << fingerprint;
-    out.close();
-    if (!out) {
-        std::cerr << "payload_rc: cannot write " << stamp.string() << "\n";
+    std::optional<Stamp> fingerprint;
+    try {
+        const fs::path tool = fs::canonical(fs::path(self));
+        if (InputsAsStamped(payloadDir, machine, tool, output, stamp))
+            return 0;
+        const Clock::time_point taken = Clock::now();
+        fingerprint = Stamp{taken, InputsFingerprint(payloadDir, machine, tool, taken - kSettleTime)};
+    } catch (const std::exception& unexamined) {
+        // The check below names what it cannot read; with no stamp kept, the next build checks again.
+        std::cerr << "payload_rc: " << unexamined.what() << ": the guide is checked again at the next build\n";
+    }
+    fs::remove(stamp);
+
+    // The checks are those of the resource script (tools/guide/payload_check.h), which is written beside the object
+    // and removed: it names the files, it does not hold them.
+    const fs::path checkedScript = fs::path(output.string() + ".checked.rc");
+    const int checked = CheckPayloadAndWriteScript(payloadDir, checkedScript, std::cerr);
+    fs::remove(checkedScript);
+    if (checked != 0) {
+        fs::remove(output);  // no object of an earlier guide is left for the build to link
+        return checked;
+    }
+    try {
+        const std::optional<std::string> manifest = ReadWholeFile(payloadDir / "files.txt");
+        if (!manifest)
+            throw std::runtime_error("cannot read " + (payloadDir / "files.txt").string());
+        WriteGuideObject(payloadDir, *manifest, machine, output);
+    } catch (const std::exception& unwritten) {
+        std::cerr << "payload_rc: " << unwritten.what() << "\n";
+        fs::remove(output);
         return 1;
+    }
+    if (fingerprint) {
+        try {
+            WriteStamp(stamp, *fingerprint);
+        } catch (const std::exception& unwritten) {
+            std::cerr << "payload_rc: " << unwritten.what() << "\n";
+            return 1;
+        }
     }
     return 0;
 }

@@ -3,6 +3,8 @@
 #include "tools/guide/resource_object.h"
 
 #include <algorithm>
+#include <memory>
+#include <sstream>
 #include <stdexcept>
 
 namespace {
@@ -50,7 +52,6 @@ public:
         U16(value & 0xFFFF);
         U16(value >> 16);
     }
-    void Bytes(const std::string& bytes) { out_ += bytes; }
     void ZerosTo(std::size_t size) { out_.resize(size, '\0'); }
     void Name8(const char* name)
     {
@@ -99,16 +100,7 @@ Layout LayOutSizes(const std::vector<RcdataItemSize>& items)
     return layout;
 }
 
-Layout LayOut(const std::vector<RcdataItem>& items)
-{
-    std::vector<RcdataItemSize> sizes;
-    sizes.reserve(items.size());
-    for (const RcdataItem& item : items)
-        sizes.push_back({item.name.size(), item.bytes.size()});
-    return LayOutSizes(sizes);
-}
-
-void CheckNames(const std::vector<RcdataItem>& items)
+void CheckNames(const std::vector<RcdataSource>& items)
 {
     if (items.size() > 0xFFFF)
         throw std::invalid_argument("a resource object holds at most 65,535 items, not " +
@@ -126,6 +118,43 @@ void CheckNames(const std::vector<RcdataItem>& items)
         if (i > 0 && items[i - 1].name == name)
             throw std::invalid_argument("resource item \"" + name + "\" appears twice");
     }
+}
+
+// The bytes of a piece of the object that is small whatever the guide (headers, tree, names, data entries,
+// relocations), gathered before they are written.
+std::string Gathered(const std::function<void(Writer&)>& write)
+{
+    std::string bytes;
+    Writer out(bytes);
+    write(out);
+    return bytes;
+}
+
+void Put(std::ostream& out, const std::string& bytes)
+{
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Copies one item's bytes from its source to out, exactly item.size of them, and pads them to 8.
+void PutItemBytes(RcdataSource& item, std::vector<char>& buffer, std::ostream& out)
+{
+    std::uint64_t left = item.size;
+    while (true) {
+        const std::size_t got = item.read(buffer.data(), buffer.size());
+        if (got == 0)
+            break;
+        if (got > left)
+            throw std::runtime_error("resource item \"" + item.name + "\": more than the " +
+                                     std::to_string(item.size) + " bytes it was laid out with");
+        out.write(buffer.data(), static_cast<std::streamsize>(got));
+        left -= got;
+    }
+    if (left != 0)
+        throw std::runtime_error("resource item \"" + item.name + "\": " + std::to_string(item.size - left) +
+                                 " bytes, not the " + std::to_string(item.size) + " it was laid out with");
+    static const char kZeros[8] = {};
+    out.write(kZeros, static_cast<std::streamsize>((8 - item.size % 8) % 8));
+    item.read = nullptr;
 }
 
 }  // namespace
@@ -148,12 +177,37 @@ bool CoffMachineNamed(const std::string& name, CoffMachine& machine)
 
 std::string RcdataObject(CoffMachine machine, std::uint16_t language, std::vector<RcdataItem> items)
 {
+    std::vector<RcdataSource> sources;
+    sources.reserve(items.size());
+    for (RcdataItem& item : items) {
+        auto bytes = std::make_shared<std::string>(std::move(item.bytes));
+        auto at = std::make_shared<std::size_t>(0);
+        sources.push_back({std::move(item.name), bytes->size(), [bytes, at](char* buffer, std::size_t capacity) {
+                               const std::size_t count = std::min(capacity, bytes->size() - *at);
+                               std::copy_n(bytes->data() + *at, count, buffer);
+                               *at += count;
+                               return count;
+                           }});
+    }
+    std::ostringstream object;
+    WriteRcdataObject(machine, language, std::move(sources), object);
+    return std::move(object).str();
+}
+
+void WriteRcdataObject(CoffMachine machine, std::uint16_t language, std::vector<RcdataSource> items,
+                       std::ostream& out)
+{
     // ASCII names: their UTF-16 order is their byte order.
-    std::sort(items.begin(), items.end(), [](const RcdataItem& a, const RcdataItem& b) { return a.name < b.name; });
+    std::sort(items.begin(), items.end(),
+              [](const RcdataSource& a, const RcdataSource& b) { return a.name < b.name; });
     CheckNames(items);
     const std::size_t count = items.size();
 
-    const Layout layout = LayOut(items);
+    std::vector<RcdataItemSize> sizes;
+    sizes.reserve(count);
+    for (const RcdataSource& item : items)
+        sizes.push_back({item.name.size(), item.size});
+    const Layout layout = LayOutSizes(sizes);
     if (layout.sectionSize > 0x7FFFFFFF)
         throw std::invalid_argument("the resources come to " + std::to_string(layout.sectionSize) +
                                     " bytes, more than a program can hold");
@@ -170,77 +224,77 @@ std::string RcdataObject(CoffMachine machine, std::uint16_t language, std::vecto
     const std::size_t rawData = kFileHeaderSize + kSectionHeaderSize;
     const std::size_t relocations = rawData + sectionSize;
     const std::size_t symbols = relocations + count * 10;
-    std::string object;
-    object.reserve(symbols + 18 + 4);
-    Writer out(object);
-
-    out.U16(facts.machine);
-    out.U16(1);  // sections
-    out.U32(0);  // time stamp
-    out.U32(static_cast<std::uint32_t>(symbols));
-    out.U32(1);  // symbols
-    out.U16(0);  // optional header size
-    out.U16(facts.characteristics);
-
-    out.Name8(".rsrc");
-    out.U32(0);  // virtual size
-    out.U32(0);  // virtual address
-    out.U32(static_cast<std::uint32_t>(sectionSize));
-    out.U32(static_cast<std::uint32_t>(rawData));
-    out.U32(static_cast<std::uint32_t>(relocations));
-    out.U32(0);  // line numbers
-    out.U16(static_cast<std::uint32_t>(count));
-    out.U16(0);
-    out.U32(kSectionCharacteristics);
-
     // Offsets below are from the start of the section.
     const auto at = [&](std::size_t offset) { return static_cast<std::uint32_t>(offset); };
-    out.Directory(0, 1);
-    out.U32(kRcdataType);
-    out.U32(kSubdirectoryBit | at(typeDirectory));
 
-    out.Directory(static_cast<std::uint16_t>(count), 0);
-    std::size_t name = firstName;
-    for (std::size_t i = 0; i < count; ++i) {
-        out.U32(kSubdirectoryBit | at(name));
-        out.U32(kSubdirectoryBit | at(firstLanguageDirectory + i * languageDirectorySize));
-        name += 2 + 2 * items[i].name.size();
-    }
-    for (std::size_t i = 0; i < count; ++i) {
-        out.Directory(0, 1);
-        out.U32(language);
-        out.U32(at(firstDataEntry + i * kDataEntrySize));
-    }
-    for (const RcdataItem& item : items) {
-        out.U16(static_cast<std::uint32_t>(item.name.size()));
-        for (const char c : item.name)
-            out.U16(static_cast<unsigned char>(c));
-    }
-    out.ZerosTo(rawData + firstDataEntry);
-    std::size_t data = firstData;
-    for (const RcdataItem& item : items) {
-        out.U32(at(data));  // made an RVA by the relocation below
-        out.U32(static_cast<std::uint32_t>(item.bytes.size()));
-        out.U32(0);  // code page
-        out.U32(0);
-        data += PaddedTo8(item.bytes.size());
-    }
-    for (const RcdataItem& item : items) {
-        out.Bytes(item.bytes);
-        out.ZerosTo(PaddedTo8(object.size() - rawData) + rawData);
-    }
+    // Everything before the items' bytes: the headers, the tree, the names and the data entries.
+    Put(out, Gathered([&](Writer& head) {
+        head.U16(facts.machine);
+        head.U16(1);  // sections
+        head.U32(0);  // time stamp
+        head.U32(static_cast<std::uint32_t>(symbols));
+        head.U32(1);  // symbols
+        head.U16(0);  // optional header size
+        head.U16(facts.characteristics);
 
-    for (std::size_t i = 0; i < count; ++i) {
-        out.U32(at(firstDataEntry + i * kDataEntrySize));
-        out.U32(0);  // the section's symbol
-        out.U16(facts.imageRelative);
-    }
-    out.Name8(".rsrc");
-    out.U32(0);  // value
-    out.U16(1);  // section number
-    out.U16(0);  // type
-    object.push_back(static_cast<char>(kStaticSymbol));
-    object.push_back('\0');  // auxiliary symbols
-    out.U32(4);              // an empty string table: its own size
-    return object;
+        head.Name8(".rsrc");
+        head.U32(0);  // virtual size
+        head.U32(0);  // virtual address
+        head.U32(static_cast<std::uint32_t>(sectionSize));
+        head.U32(static_cast<std::uint32_t>(rawData));
+        head.U32(static_cast<std::uint32_t>(relocations));
+        head.U32(0);  // line numbers
+        head.U16(static_cast<std::uint32_t>(count));
+        head.U16(0);
+        head.U32(kSectionCharacteristics);
+
+        head.Directory(0, 1);
+        head.U32(kRcdataType);
+        head.U32(kSubdirectoryBit | at(typeDirectory));
+
+        head.Directory(static_cast<std::uint16_t>(count), 0);
+        std::size_t name = firstName;
+        for (std::size_t i = 0; i < count; ++i) {
+            head.U32(kSubdirectoryBit | at(name));
+            head.U32(kSubdirectoryBit | at(firstLanguageDirectory + i * languageDirectorySize));
+            name += 2 + 2 * items[i].name.size();
+        }
+        for (std::size_t i = 0; i < count; ++i) {
+            head.Directory(0, 1);
+            head.U32(language);
+            head.U32(at(firstDataEntry + i * kDataEntrySize));
+        }
+        for (const RcdataSource& item : items) {
+            head.U16(static_cast<std::uint32_t>(item.name.size()));
+            for (const char c : item.name)
+                head.U16(static_cast<unsigned char>(c));
+        }
+        head.ZerosTo(rawData + firstDataEntry);
+        std::size_t data = firstData;
+        for (const RcdataSource& item : items) {
+            head.U32(at(data));  // made an RVA by the relocation below
+            head.U32(static_cast<std::uint32_t>(item.size));
+            head.U32(0);  // code page
+            head.U32(0);
+            data += PaddedTo8(static_cast<std::size_t>(item.size));
+        }
+    }));
+
+    std::vector<char> buffer(std::size_t{1} << 20);
+    for (RcdataSource& item : items)
+        PutItemBytes(item, buffer, out);
+
+    Put(out, Gathered([&](Writer& tail) {
+        for (std::size_t i = 0; i < count; ++i) {
+            tail.U32(at(firstDataEntry + i * kDataEntrySize));
+            tail.U32(0);  // the section's symbol
+            tail.U16(facts.imageRelative);
+        }
+        tail.Name8(".rsrc");
+        tail.U32(0);  // value
+        tail.U16(1);  // section number
+        tail.U16(0);  // type
+        tail.U16(kStaticSymbol);  // storage class, then no auxiliary symbols
+        tail.U32(4);              // an empty string table: its own size
+    }));
 }

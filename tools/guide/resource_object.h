@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -34,3 +36,21 @@ std::uint64_t RcdataSectionSize(const std::vector<RcdataItemSize>& items);
 // sorted by their UTF-16 code units, as the loader's binary search expects. Throws std::invalid_argument naming
 // the item when a name is empty, is not printable ASCII, or repeats.
 std::string RcdataObject(CoffMachine machine, std::uint16_t language, std::vector<RcdataItem> items);
+
+// An item whose bytes come in pieces, so that an object of a guide near the 2 GB a program can hold is written
+// without holding the guide or the object: its name, its size (the layout is laid out from sizes before any bytes),
+// and read, which puts up to capacity bytes at buffer and says how many, 0 at the end.
+struct RcdataSource {
+    std::string name;
+    std::uint64_t size = 0;
+    std::function<std::size_t(char* buffer, std::size_t capacity)> read;
+};
+
+// Writes the same bytes RcdataObject returns for items of these names and bytes to out, in one pass from start to
+// end: headers, tree, names and data entries first, then each item's bytes read in pieces of at most 1 MiB, then
+// the relocations and the symbol. Each source is let go of (read emptied) once its bytes are written, so that a
+// source holding an open file holds it only while its bytes are copied. Throws std::invalid_argument as
+// RcdataObject does, and std::runtime_error naming the item when its source hands other than size bytes (a file
+// changed while the object was written); what was written to out is then incomplete.
+void WriteRcdataObject(CoffMachine machine, std::uint16_t language, std::vector<RcdataSource> items,
+                       std::ostream& out);

@@ -1,0 +1,52 @@
+// The guide's resource object as the build's step writes it, from the files a piece at a time: the bytes the object
+// writer makes of the files read whole, and on failure the object there before left as it was.
+#include "tools/guide/guide_object.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "installer/manifest.h"
+#include "tests/native/guide_fixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+TEST(GuideObject, TheBytesOfTheFilesReadWhole)
+{
+    const fs::path root = FreshFolder("guide_object");
+    WriteSoundGuide(root / "guide");
+    WriteWhole(root / "guide" / "pics" / "a.jpg", kJpegBytes + std::string(2 * 1024 * 1024 + 3, 'p'));
+    const std::string manifest = ReadWhole(root / "guide" / "files.txt");
+    std::vector<RcdataItem> items;
+    for (const std::string& line : SplitManifestLines(manifest)) {
+        const ManifestEntry entry = ParseManifestLine(line);
+        items.push_back({entry.ItemName, ReadWhole(root / "guide" / entry.Subfolder / entry.FileName)});
+    }
+    ASSERT_EQ(items.size(), 6u);
+    for (const CoffMachine machine : {CoffMachine::I386, CoffMachine::X86_64}) {
+        WriteGuideObject(root / "guide", manifest, machine, root / "payload.res.obj");
+        EXPECT_EQ(ReadWhole(root / "payload.res.obj"), RcdataObject(machine, kGuideLanguage, items));
+    }
+    EXPECT_FALSE(fs::exists(root / "payload.res.obj.partial"));
+}
+
+// A file the manifest lists but the folder lacks: nothing half-written takes the earlier object's place.
+TEST(GuideObject, AFailedWriteLeavesTheEarlierObject)
+{
+    const fs::path root = FreshFolder("guide_object_failed");
+    WriteSoundGuide(root / "guide");
+    WriteWhole(root / "payload.res.obj", "the earlier object");
+    const std::string manifest = ReadWhole(root / "guide" / "files.txt");
+    fs::remove(root / "guide" / "pics" / "b.gif");
+    EXPECT_THROW(WriteGuideObject(root / "guide", manifest, CoffMachine::I386, root / "payload.res.obj"),
+                 fs::filesystem_error);
+    EXPECT_EQ(ReadWhole(root / "payload.res.obj"), "the earlier object");
+    EXPECT_FALSE(fs::exists(root / "payload.res.obj.partial"));
+}
+
+}  // namespace
