@@ -24,7 +24,7 @@ sudo=()
 version()
 {
     local line
-    line=$("$QEMU_I386" --version 2>/dev/null | head -n 1) || return 1
+    line=$("$QEMU_I386" --version 2>/dev/null | sed -n 1p) || return 1
     [[ $line =~ version\ ([0-9]+\.[0-9]+(\.[0-9]+)?) ]] || return 1
     echo "${BASH_REMATCH[1]}"
 }

@@ -57,7 +57,11 @@ run_stage()
     line=$(stage_summary "$label" "$log" "$status" "$((SECONDS - started))") || failed=yes
     if [ -n "$skipped" ]; then
         count=$(wc -l <<<"$skipped")
-        echo "== $label: $count tests skipped themselves:"
+        if [ "$count" -eq 1 ]; then
+            echo "== $label: 1 test skipped itself:"
+        else
+            echo "== $label: $count tests skipped themselves:"
+        fi
         sed 's/^/    /' <<<"$skipped"
         line+="; $count skipped, each named with its reason above"
     fi

@@ -42,15 +42,6 @@ struct Said {
     std::vector<std::string> err;
 };
 
-std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
 Said RunManifest(std::vector<std::string> arguments)
 {
     std::ostringstream out, err;

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 // An empty folder of the test's own, made anew.
 std::filesystem::path FreshFolder(const std::string& name);
@@ -12,6 +13,8 @@ std::filesystem::path FreshFolder(const std::string& name);
 std::string ReadWhole(const std::filesystem::path& path);
 // Writes the file, making its folders.
 void WriteWhole(const std::filesystem::path& path, const std::string& data);
+// The text's lines, without their line ends: what a tool printed, one message a line.
+std::vector<std::string> Lines(const std::string& text);
 
 // The first bytes the build's check knows each picture by, and a page that declares Shift_JIS around body.
 extern const std::string kJpegBytes;

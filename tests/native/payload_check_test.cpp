@@ -36,15 +36,6 @@ struct Case {
     std::vector<std::string> said;
 };
 
-std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
 TEST(PayloadCheck, RefusesWhatTheAuthorMustFixAndBuildsTheRest)
 {
     const std::vector<Case> cases{

@@ -78,20 +78,10 @@ def forge(signed, work):
     """The signed program with one byte of its signer's signature value changed: the digest stated in the signed
     content, and that of the signed attributes, still match; only the signature over them is no longer the
     signer's. Found with osslsigncode and openssl alone, not with the code under test."""
-    (work / "to-forge.exe").write_bytes(signed)
-    subprocess.run(["osslsigncode", "extract-signature", "-in", work / "to-forge.exe", "-out", work / "forge.p7"],
-                   check=True, capture_output=True)
-    pkcs7 = (work / "forge.p7").read_bytes()
-    listing = subprocess.run(["openssl", "asn1parse", "-inform", "DER", "-in", work / "forge.p7"], check=True,
-                             capture_output=True, text=True).stdout
-    # The signer's signature is the last OCTET STRING of a 2048-bit key's length (256 bytes) in the SignerInfo.
-    values = [line for line in listing.splitlines() if "prim: OCTET STRING" in line and "l= 256" in line]
-    offset, header = re.match(r"\s*(\d+):d=\d+\s+hl=(\d+)", values[-1]).groups()
-    where = signed.find(pkcs7)
-    assert where > 0, "the extracted signature is found in the program"
-    forged = bytearray(signed)
-    forged[where + int(offset) + int(header) + 128] ^= 0x01
-    return bytes(forged)
+    values = trust_cases.signature_values(signed, work)
+    assert values, "the extracted signature is found in the program"
+    start, _ = values[0]
+    return trust_cases.flipped(signed, start + 128)
 
 
 def with_table(program, table_bytes, length=None):

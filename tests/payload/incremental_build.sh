@@ -68,7 +68,8 @@ build "$work/incremental" || fail "an unchanged guide's build failed"
     fail "an unchanged guide's program was made again"
 
 # A picture rewritten at the same size, its old modification time put back.
-picture=$(find "$guide" -mindepth 2 -name '*.jpg' | sort | head -n 1)
+# sed reads to the end: head would leave sort writing into a closed pipe, and pipefail would end the script.
+picture=$(find "$guide" -mindepth 2 -name '*.jpg' | sort | sed -n 1p)
 cp -p "$picture" "$work/old-picture"
 python3 - "$picture" <<'PY'
 import os, sys
