@@ -1,6 +1,6 @@
 #!/bin/bash
 # How this machine runs 32-bit x86 programs, the shipped program's Wine loader among them: by the kernel itself
-# (native), or through a qemu-i386 handler in binfmt_misc (emulated, about a minute for every process start).
+# (native), or through a qemu-i386 handler in binfmt_misc (emulated: a few seconds more for every process start).
 #     i386_support.sh kernel   exit 0 when the kernel runs 32-bit programs itself, whatever handler is registered;
 #                              1 when it is shown not to (it refuses one with "Exec format error"); 2 when it cannot
 #                              be told (no namespaces and not root, or the probe could not be run for another reason)

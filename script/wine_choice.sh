@@ -2,7 +2,7 @@
 # Which Wine and which build script/run and script/bench run the program under, sourced by both. The program users
 # get is the 32-bit build, under Wine 8 where this kernel runs 32-bit programs itself (script/i386_support.sh). Where
 # it does not (32-bit support switched off at boot, or none built in), no Wine here runs it at full speed: Wine 8's
-# 32-bit loader is an i386 program, which only qemu's emulation runs there (about a minute a process start), and Wine
+# 32-bit loader is an i386 program, which only qemu's emulation runs there (a few seconds more a process start), and Wine
 # 10 in its WoW64 mode (script/wine10_root.sh), though it runs 32-bit Windows programs inside a 64-bit process, sets up
 # each 32-bit thread's segment with the 32-bit set_thread_area call through int 0x80, which such a kernel refuses (the
 # program dies with SIGSEGV before its first line; seen on Linux 7.2 booted with ia32_emulation=0). There the 64-bit
@@ -54,7 +54,7 @@ runs the program users get under qemu's emulation"
             wine_runs=emulated wine_loader=/usr/lib/wine/wine wine_driver_build=win64
             emulator=$(bash script/qemu_i386.sh version 2>/dev/null) || emulator=
             wine_why="this kernel runs no 32-bit code: the program users get runs under qemu-i386${emulator:+ \
-$emulator}'s emulation, about a minute a process start (a whole first run takes a few minutes)"
+$emulator}'s emulation (a few seconds more a process start than natively)"
         fi
         wine_driver_loader=/usr/lib/wine/wine
         [ "$wine_driver_build" = win32 ] || wine_driver_loader=/usr/lib/wine/wine64
