@@ -109,7 +109,10 @@ protected:
     {
         Click(Button(kSetupButton));
 
-        // Read at once: a whole run of the tests' own guide takes about a second.
+        // Read at once, while the run lasts: the driver looks for the window every millisecond, and a whole run of
+        // the tests' own guide (549 files) took 0.25 s under Wine 8 and 0.11 s under Wine 10 here. Nothing holds the
+        // run for the driver: that would take a hook inside the program's process, which the 64-bit driver cannot
+        // put into a 32-bit program under emulation.
         const HWND progress = AwaitProgressWindow();
         EXPECT_EQ(TextOf(progress), "セットアップ中");
         EXPECT_EQ(TextOf(GetDlgItem(progress, IDCANCEL)), "キャンセル");
