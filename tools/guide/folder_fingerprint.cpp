@@ -33,13 +33,18 @@ struct stat Examined(const fs::path& path)
     return status;
 }
 
+// What a file that cannot be opened is known by in place of its bytes' hash.
+constexpr std::uint64_t kUnreadable = 0;
+
 // A 64-bit hash of the file's bytes, read in pieces of 1 MiB: enough to tell a rewritten file from the one
 // fingerprinted (not a defence against anyone who means to collide).
 std::uint64_t ContentHash(const fs::path& path)
 {
     std::ifstream in(path, std::ios::binary);
+    // A file that cannot be opened (its read permission taken away) is known as such: its mode is in the
+    // fingerprint too, and the guide's check, which reads every file, refuses it by name.
     if (!in)
-        throw fs::filesystem_error("cannot read", path, std::make_error_code(std::errc::permission_denied));
+        return kUnreadable;
     std::vector<char> buffer(std::size_t{1} << 20);
     std::uint64_t hash = 0xCBF29CE484222325;  // FNV-1a's offset basis and prime, over 8-byte words
     std::uint64_t length = 0;
