@@ -29,6 +29,8 @@ def signature_values(program_bytes, work):
     """The 256-byte signature values (RSA 2048) in the program's signature, in order, as (file offset, bytes): the
     signer's, then the time-stamping authority's. Found with osslsigncode and openssl, not the code under test."""
     (work / "values.exe").write_bytes(program_bytes)
+    # osslsigncode overwrites no file, and the values of another program may be there from an earlier call.
+    (work / "values.p7").unlink(missing_ok=True)
     subprocess.run(["osslsigncode", "extract-signature", "-in", work / "values.exe", "-out", work / "values.p7"],
                    check=True, capture_output=True)
     pkcs7 = (work / "values.p7").read_bytes()
