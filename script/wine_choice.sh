@@ -24,7 +24,6 @@
 choose_wine()
 {
     local wanted=${1:-8} build=${2:-} kernel=0 emulator
-    [ -n "$wanted" ] || wanted=8
     bash script/i386_support.sh kernel || kernel=$?
     wine_enter=() wine_why=
     case $build in
