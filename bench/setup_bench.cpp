@@ -147,7 +147,7 @@ void PrintSteps(const std::vector<std::vector<double>>& steps, const std::vector
     std::printf("  progress bar moved             %7.1f\n", ms(Step::BarMoved));
     std::printf("  message pumps (%zu)           %7.1f\n", files, ms(Step::Pump));
     std::printf("  progress window released       %7.1f\n", ms(Step::WindowReleased));
-    std::printf("  the rest (manifest, paths)     %7.1f\n", total - counted);
+    std::printf("  the rest (manifest, checksums) %7.1f\n", total - counted);
     std::printf("  whole run                      %7.1f\n", total);
 }
 
