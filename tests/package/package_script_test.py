@@ -315,10 +315,10 @@ def run(program, help_folder, work, check, token=None):
           in twice.stdout, "--twice --edition 2027-spring --trial gives the same bytes twice")
 
     token = token or software_token.Token(work / "token", made["ca_folder"])
-    token_cases(checkout, environment, token, made, work, check)
+    token_release_cases(checkout, environment, token, made, work, check)
 
 
-def token_cases(checkout, environment, token, made, work, check):
+def token_release_cases(checkout, environment, token, made, work, check):
     dist = checkout.folder / "dist"
     plain = {k: v for k, v in environment.items() if not k.startswith("TAVELOR_SIGN_")}
     certificate = token.certify("package-signer", "20200101000000Z", "20390101000000Z")

@@ -24,11 +24,12 @@ import subprocess
 import sys
 import zipfile
 
-import authenticode
-import pkcs11_token
-import sign_program
-import software_token
-import throwaway_tsa
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[2] / "tools" / "release"))
+import authenticode  # noqa: E402
+import pkcs11_token  # noqa: E402
+import sign_program  # noqa: E402
+import software_token  # noqa: E402
+import throwaway_tsa  # noqa: E402
 
 SIGNER = "/CN=Quirrabel Token Publisher/O=Quirrabel"
 WRAPPER = """#!/bin/bash
