@@ -142,12 +142,14 @@ def run(program, help_folder, work, check, token=None):
 
     # A release of the committed tree, without and with an edition.
     plain = checkout.run()
-    check(plain.returncode == 0 and checkout.dist() == {RELEASE, signature_of(RELEASE), "SHA256SUMS"} and sums_for(dist, RELEASE)
+    check(plain.returncode == 0 and checkout.dist() == {RELEASE, signature_of(RELEASE), "SHA256SUMS"}
+          and sums_for(dist, RELEASE)
           and f"package: dist/{RELEASE}" in plain.stdout, f"a committed tree gives {RELEASE} ({plain.stderr.strip()})")
     check(zip_of(dist / RELEASE) == (["Helptavelor2", "Tavelor2.exe"], ""),
           "the release's zip holds Tavelor2.exe and Helptavelor2/ and no comment")
     edition = checkout.run("--edition", "2027-spring")
-    check(edition.returncode == 0 and checkout.dist() == {EDITION, signature_of(EDITION), "SHA256SUMS"} and sums_for(dist, EDITION),
+    check(edition.returncode == 0 and checkout.dist() == {EDITION, signature_of(EDITION), "SHA256SUMS"}
+          and sums_for(dist, EDITION),
           f"--edition 2027-spring gives {EDITION}, the earlier release gone ({edition.stderr.strip()})")
     check(zip_of(dist / EDITION) == (["Helptavelor2", "Tavelor2.exe"], ""),
           "the edition's zip holds Tavelor2.exe and Helptavelor2/ and no comment")
@@ -210,7 +212,8 @@ def run(program, help_folder, work, check, token=None):
         refused = checkout.run("--edition", "2027-spring")
         check(refused.returncode == 1 and line + "\n" in refused.stderr
               and "package: commit them (git add, git commit) and run again, or make a trial build with --trial"
-              in refused.stderr and not refused.built and checkout.dist() == {EDITION, signature_of(EDITION), "SHA256SUMS"},
+              in refused.stderr and not refused.built
+              and checkout.dist() == {EDITION, signature_of(EDITION), "SHA256SUMS"},
               f"{name}: the release is refused, naming it ({line.strip()})")
         print(refused.stderr.strip())
         git(checkout.folder, "reset", "-q", "--hard")
@@ -393,7 +396,8 @@ def token_release_cases(checkout, environment, token, made, work, check):
           "--with-signature in a second clone, with no key: the time-stamped release's zip, signature and SHA256SUMS "
           "byte for byte")
     said = Package(clone, plain, checkout.builds).run("--verify", "--ca", ca)
-    check(said.returncode == 0 and "time-stamped at " in said.stdout, "the rebuilt release verifies, time stamp and all")
+    check(said.returncode == 0 and "time-stamped at " in said.stdout,
+          "the rebuilt release verifies, time stamp and all")
     # Another commit, whose program differs: the published signature is not its own.
     (clone / "payload" / "index.htm").write_text("<html>the next edition</html>\n")
     git(clone, "commit", "-q", "-am", "The next edition")

@@ -56,15 +56,15 @@ class Token:
 
     def certify(self, name, start=None, end=None, clock=None, days=None, extensions="code_signing"):
         """A certificate for the token's key issued by the throwaway authority, with its chain (PEM): dated start to
-        end (openssl ca's YYYYMMDDHHMMSSZ), or, with clock, issued by openssl x509 under faketime at that moment (its clock stopped there),
-        valid for days from it. Returns the PEM file's path."""
+        end (openssl ca's YYYYMMDDHHMMSSZ), or, with clock, issued by openssl x509 under faketime at that moment (its
+        clock stopped there), valid for days from it. Returns the PEM file's path."""
         ca = self.ca_folder
         pem = os.path.join(self.folder, f"{name}.pem")
         if clock:
             with open(os.path.join(self.folder, f"{name}.ext"), "w") as f:
                 f.write(throwaway_ca.CONFIG)
-            self.run(["faketime", "-f", clock, "openssl", "x509", "-req", "-in", self.csr, "-CA", f"{ca}/ca.pem", "-CAkey",
-                      f"{ca}/ca.key", "-CAcreateserial", "-days", str(days), "-sha256", "-extfile",
+            self.run(["faketime", "-f", clock, "openssl", "x509", "-req", "-in", self.csr, "-CA", f"{ca}/ca.pem",
+                      "-CAkey", f"{ca}/ca.key", "-CAcreateserial", "-days", str(days), "-sha256", "-extfile",
                       os.path.join(self.folder, f"{name}.ext"), "-extensions", extensions, "-out", pem])
         else:
             subprocess.run(["openssl", "ca", "-batch", "-config", "ca.cnf", "-cert", "ca.pem", "-keyfile", "ca.key",

@@ -260,7 +260,8 @@ def certificate_from(environment):
                            f"(its key usage: {', '.join(usage)})")
     starts, ends = _moment(_field(pem, "-startdate")), _moment(_field(pem, "-enddate"))
     now = datetime.datetime.now(datetime.timezone.utc).replace(tzinfo=None, microsecond=0)
-    dates = f"valid from {starts:%Y-%m-%d %H:%M:%S} to {ends:%Y-%m-%d %H:%M:%S} UTC, judged at {now:%Y-%m-%d %H:%M:%S} UTC"
+    dates = (f"valid from {starts:%Y-%m-%d %H:%M:%S} to {ends:%Y-%m-%d %H:%M:%S} UTC, judged at "
+             f"{now:%Y-%m-%d %H:%M:%S} UTC")
     if ends < now:
         raise SigningError(f'{variable}: the certificate "{subject}" expired on {ends:%Y-%m-%d}. Windows refuses '
                            "a signature whose certificate has expired unless it was time-stamped while the "

@@ -11,8 +11,9 @@
 # signer's certificate was valid at the time stamp's time (now, without a time stamp), and, given a certificate
 # authority, the signer's certificate leads to it (osslsigncode verify -CAfile). Without an authority everything but
 # the trust in the authority is checked, and the signer is named. The detached signature beside the zip
-# (Tavelor2-...-win32.p7s), when SHA256SUMS names one, is the program's, byte for byte. A release (not a trial build) whose signer Windows would not
-# trace to an authority it knows is warned about, with the consequence (publisher_trust.py).
+# (Tavelor2-...-win32.p7s), when SHA256SUMS names one, is the program's, byte for byte. A release (not a trial build)
+# whose signer Windows would not trace to an authority it knows is warned about, with the consequence
+# (publisher_trust.py).
 #
 # A trial build (script/package --trial) is said to be one: the zip's comment carries its mark, whatever the file is
 # called, and a name that says otherwise fails; a release's zip has no comment.
