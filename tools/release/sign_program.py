@@ -310,6 +310,15 @@ def sign(certificate, program, signed, epoch, say=print):
             certificate.stamped_by = _stamp(certificate.timestamp_urls, untimed, signed, say)
 
 
+def _stamp_failure(result):
+    """osslsigncode's reason, shortly: OpenSSL's reasons where it gives them ("Connection refused"), else its words."""
+    said = (result.stdout + result.stderr).splitlines()
+    # OpenSSL's lines read "<thread>:error:<code>:<library>:<function>:<reason>:<file>:<line>:...".
+    reasons = [line.split(":")[5] for line in said if line.count(":") >= 7 and ":error:" in line]
+    words = [line.strip() for line in said if "fail" in line.lower() and not line.startswith("PE checksum")]
+    return "; ".join(dict.fromkeys(reasons or words)) or _said(result) or f"exit status {result.returncode}"
+
+
 def _stamp(urls, untimed, signed, say):
     """The signature at untimed time-stamped into signed by the first of the authorities that answers, each tried
     STAMP_ATTEMPTS times; its URL. The signature itself is made once: the token is not asked again."""
@@ -325,7 +334,7 @@ def _stamp(urls, untimed, signed, say):
                 return url
             failures.append(url)
             say(f"package: time-stamping authority {url} failed (try {attempt} of {STAMP_ATTEMPTS}): "
-                f"{_said(result) or 'osslsigncode exit status ' + str(result.returncode)}")
+                f"{_stamp_failure(result)}")
             if attempt < STAMP_ATTEMPTS:
                 time.sleep(STAMP_PAUSE)
     if os.path.exists(signed):
