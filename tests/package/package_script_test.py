@@ -362,6 +362,14 @@ def token_release_cases(checkout, environment, token, made, work, check):
         ("a certificate that is not the key's", {"TAVELOR_SIGN_CERT": other_key},
          f"TAVELOR_SIGN_CERT: no certificate in {other_key} is the key's: "),
     ]
+    refusals += [
+        ("the PIN written into the URI", {"TAVELOR_SIGN_KEY": f"{software_token.URI}?pin-value={software_token.PIN}"},
+         "TAVELOR_SIGN_KEY: the URI carries the PIN (or where to find it), and the URI is put on osslsigncode's "
+         "command line"),
+        ("a token's key and a PKCS#12 file both named", {"TAVELOR_SIGN_PFX": made["signer"]},
+         "TAVELOR_SIGN_PFX and TAVELOR_SIGN_PKCS11_MODULE, TAVELOR_SIGN_KEY, TAVELOR_SIGN_CERT, TAVELOR_SIGN_PIN_FILE "
+         "are both set"),
+    ]
     for name, change, message in refusals:
         through_token.run()  # an earlier release in dist/, which must go too
         refused = Package(checkout.folder, {**plain, **token.environment(certificate), **change},
