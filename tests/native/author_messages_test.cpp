@@ -200,7 +200,7 @@ TEST(AuthorMessages, EachMistakeIsNamedWithItsFileLineAndWhatToDo)
          1,
          {kNotes,
           "fault: {F}/sub/index.htm:2: the page declares the encoding \"utf-8\", not Shift_JIS: save it in Shift-JIS "
-          "(code page 932) and make that <meta> <meta http-equiv=\"Content-Type\" content=\"text/html; "
+          "(code page 932) and replace that <meta> with <meta http-equiv=\"Content-Type\" content=\"text/html; "
           "charset=Shift_JIS\">",
           nothingWritten + "0 refused, 1 fault"}},
         {"a byte that is no Shift-JIS, after Japanese text",

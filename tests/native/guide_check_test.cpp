@@ -161,7 +161,7 @@ TEST(GuideCheck, NamesEveryFileThatIsNotWhatItsExtensionSays)
         "a/text.htm: not an HTML page: no <html> tag in its first 512 bytes (its bytes are plain ASCII text): begin "
         "it with <html>",
         "a/utf8.htm:1: the page declares the encoding \"utf-8\", not Shift_JIS: save it in Shift-JIS (code page 932) "
-        "and make that <meta> <meta http-equiv=\"Content-Type\" content=\"text/html; charset=Shift_JIS\">",
+        "and replace that <meta> with <meta http-equiv=\"Content-Type\" content=\"text/html; charset=Shift_JIS\">",
     }));
 }
 
@@ -361,7 +361,7 @@ TEST(GuideCheck, APageDeclaresShiftJisByAnyOfItsLabelsInEitherMetaForm)
                              " on line 1, right after <head>";
     const auto other = [&](const std::string& label) {
         return "p.htm:1: the page declares the encoding \"" + label + "\", not Shift_JIS: save it in Shift-JIS (code "
-               "page 932) and make that <meta> " + meta;
+               "page 932) and replace that <meta> with " + meta;
     };
     const struct { const char* what; std::string head; std::string fault; } cases[] = {
         {"windows-31j", "<meta charset=\"windows-31j\">", ""},

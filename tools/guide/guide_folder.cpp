@@ -8,8 +8,11 @@
 #include <set>
 #include <system_error>
 
+#include <fnmatch.h>
+
 #include "tools/guide/ascii_text.h"
 #include "tools/guide/file_name.h"
+#include "tools/guide/whole_file.h"
 
 namespace fs = std::filesystem;
 
@@ -17,6 +20,47 @@ namespace {
 
 constexpr std::string_view kStartPage = "index.htm";
 constexpr std::string_view kManifestFile = "files.txt";
+
+// The author's patterns of files to leave out (kIgnoreFile), in the order written.
+struct IgnorePatterns {
+    std::vector<std::string> patterns;
+
+    bool Match(const std::string& path, const std::string& name, bool isFolder) const
+    {
+        for (std::string pattern : patterns) {
+            if (pattern.ends_with("/")) {
+                if (!isFolder)
+                    continue;
+                pattern.pop_back();
+            }
+            const bool anchored = pattern.find('/') != std::string::npos;
+            if (anchored && pattern.starts_with("/"))
+                pattern.erase(0, 1);
+            if (::fnmatch(pattern.c_str(), (anchored ? path : name).c_str(), anchored ? FNM_PATHNAME : 0) == 0)
+                return true;
+        }
+        return false;
+    }
+};
+
+IgnorePatterns ReadIgnorePatterns(const fs::path& folder)
+{
+    IgnorePatterns ignore;
+    const std::string text = ReadWholeFile(folder / kIgnoreFile).value_or("");
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string line = text.substr(start, end - start);
+        start = end + 1;
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t'))
+            line.pop_back();
+        if (!line.empty() && line.front() != '#')
+            ignore.patterns.push_back(std::move(line));
+    }
+    return ignore;
+}
 
 bool IsDigit(char c)
 {
@@ -125,11 +169,35 @@ std::string CaseCollisionReason(const std::string& keptPath, const std::vector<L
 // one, names the manifest cannot hold and things that are neither file nor folder are refused, each refused name
 // with one to use instead; the rest are handed on. taken gets every name of the folder in lower case, and each name
 // offered.
-template <typename OnFile, typename OnFolder>
-void WalkEntries(const fs::path& folder, const std::string& at, const LinkedPaths& links,
-                 std::set<std::string>& taken, std::vector<Refusal>& refusals, OnFile onFile, OnFolder onFolder)
+// Another program's leftover or one the author named: said why, or empty.
+std::string WhyLeftOut(const fs::directory_entry& entry, const std::string& path, const IgnorePatterns& ignore)
 {
-    const std::vector<fs::directory_entry> entries = SortedEntries(folder);
+    const std::string name = entry.path().filename().string();
+    std::error_code error;
+    const bool isFolder = !entry.is_symlink(error) && IsFolder(entry);
+    if (std::string why = LeftoverOf(name, isFolder); !why.empty())
+        return why;
+    if (ignore.Match(path, name, isFolder))
+        return std::string("named in ") + kIgnoreFile;
+    return "";
+}
+
+template <typename OnFile, typename OnFolder>
+void WalkEntries(const fs::path& folder, const std::string& at, const LinkedPaths& links, const IgnorePatterns& ignore,
+                 std::set<std::string>& taken, GuideFolder& guide, OnFile onFile, OnFolder onFolder)
+{
+    std::vector<Refusal>& refusals = guide.refusals;
+    std::vector<fs::directory_entry> entries;
+    for (fs::directory_entry& entry : SortedEntries(folder)) {
+        const std::string path = Joined(at, entry.path().filename().string());
+        if (at.empty() && entry.path().filename() == kIgnoreFile)
+            continue;
+        if (std::string why = WhyLeftOut(entry, path, ignore); !why.empty()) {
+            guide.leftOut.push_back({IsFolder(entry) ? path + "/" : path, std::move(why)});
+            continue;
+        }
+        entries.push_back(std::move(entry));
+    }
     for (const fs::directory_entry& entry : entries)
         taken.insert(LowerAscii(entry.path().filename().string()));
     // Of the names Windows takes for one, the first that a link spells exactly is kept, else the first.
@@ -148,7 +216,7 @@ void WalkEntries(const fs::path& folder, const std::string& at, const LinkedPath
         std::error_code error;
         if (entry.is_symlink(error)) {
             refusals.push_back({path, "a symbolic link, which the guide does not follow: put the file or folder it "
-                                      "leads to in its place", ""});
+                                      "leads to in its place", "", RefusalKind::SymbolicLink});
             continue;
         }
         const auto offer = [&] { return UnusedAsciiName(name, IsFolder(entry), taken); };
@@ -158,7 +226,7 @@ void WalkEntries(const fs::path& folder, const std::string& at, const LinkedPath
             });
             const std::string offered = offer();
             refusals.push_back({path, why + ": rename it to " + (outsideAscii ? "an ASCII name" : "a name") +
-                                          " such as \"" + offered + "\"", Joined(at, offered)});
+                                          " such as \"" + offered + "\"", Joined(at, offered), RefusalKind::Name});
             continue;
         }
         if (const std::string& kept = keptOfLowerName.at(LowerAscii(name)); kept != name) {
@@ -166,7 +234,7 @@ void WalkEntries(const fs::path& folder, const std::string& at, const LinkedPath
             refusals.push_back({path,
                                 CaseCollisionReason(Joined(at, kept), SitesLinking(links, Joined(at, kept)),
                                                     SitesLinking(links, path), offered),
-                                Joined(at, offered)});
+                                Joined(at, offered), RefusalKind::CaseCollision});
             continue;
         }
         if (IsFolder(entry))
@@ -174,7 +242,8 @@ void WalkEntries(const fs::path& folder, const std::string& at, const LinkedPath
         else if (IsRegularFile(entry))
             onFile(name, path);
         else
-            refusals.push_back({path, "neither a file nor a folder: take it out of the guide's folder", ""});
+            refusals.push_back({path, "neither a file nor a folder: take it out of the guide's folder", "",
+                                RefusalKind::NotFileOrFolder});
     }
 }
 
@@ -188,20 +257,28 @@ std::string LevelsWord(std::size_t levels)
 // A folder inside a subfolder (at its path, in firstLevel): every file in it is refused, each offered a name free in
 // firstLevel (whose names are in taken), or the folder itself when it holds none.
 void RefuseDeepFolder(const fs::path& folder, const std::string& path, const std::string& firstLevel,
-                      std::set<std::string>& taken, std::vector<Refusal>& refusals)
+                      const IgnorePatterns& ignore, std::set<std::string>& taken, GuideFolder& guide)
 {
+    std::vector<Refusal>& refusals = guide.refusals;
     std::vector<std::string> files;
     std::error_code error;
     for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        const std::string file = path + "/" + it->path().lexically_relative(folder).generic_string();
+        if (std::string why = WhyLeftOut(*it, file, ignore); !why.empty()) {
+            guide.leftOut.push_back({IsFolder(*it) ? file + "/" : file, std::move(why)});
+            if (IsFolder(*it))
+                it.disable_recursion_pending();
+            continue;
+        }
         if (it->is_regular_file(error))
-            files.push_back(path + "/" + it->path().lexically_relative(folder).generic_string());
+            files.push_back(file);
     }
     std::sort(files.begin(), files.end(), [](const std::string& a, const std::string& b) { return NaturalLess(a, b); });
     if (files.empty())
         refusals.push_back({path,
                             "a folder " + LevelsWord(std::count(path.begin(), path.end(), '/') + 1) +
                                 " levels deep, and empty: a setup makes only folders of files: take it out",
-                            ""});
+                            "", RefusalKind::EmptyFolder});
     for (const std::string& file : files) {
         const std::string offered = UnusedAsciiName(file.substr(file.rfind('/') + 1), false, taken);
         refusals.push_back({file,
@@ -209,7 +286,7 @@ void RefuseDeepFolder(const fs::path& folder, const std::string& path, const std
                                 " folder levels deep: the manifest carries files at the top level and one subfolder "
                                 "down: move it into " + firstLevel + "/ as \"" + offered +
                                 "\" and change the links to it",
-                            firstLevel + "/" + offered});
+                            firstLevel + "/" + offered, RefusalKind::TooDeep});
     }
 }
 
@@ -226,14 +303,15 @@ GuideFolder ReadGuideFolder(const fs::path& folder, const LinkedPaths& links)
     GuideFolder guide;
     std::error_code error;
     if (!fs::is_directory(folder, error)) {
-        guide.refusals.push_back({"", "no such folder", ""});
+        guide.refusals.push_back({"", "no such folder", "", RefusalKind::NoFolder});
         return guide;
     }
+    const IgnorePatterns ignore = ReadIgnorePatterns(folder);
     std::vector<GuideFile> topFiles;
     std::vector<std::pair<fs::path, std::string>> subfolders;
     std::set<std::string> topTaken;
     WalkEntries(
-        folder, "", links, topTaken, guide.refusals,
+        folder, "", links, ignore, topTaken, guide,
         [&](const std::string& name, const std::string&) {
             if (name != kManifestFile)
                 topFiles.push_back({"", name});
@@ -244,31 +322,86 @@ GuideFolder ReadGuideFolder(const fs::path& folder, const LinkedPaths& links)
 
     const auto start = std::find_if(topFiles.begin(), topFiles.end(),
                                      [](const GuideFile& file) { return file.name == kStartPage; });
-    if (start != topFiles.end())
+    // A start page saved under another name (index.html, Index.htm) is refused by that name, with the one rename
+    // that mends both it and every link to index.htm; it is not carried meanwhile.
+    const auto otherName = std::find_if(topFiles.begin(), topFiles.end(), [](const GuideFile& file) {
+        return LowerAscii(file.name) == "index.html" || LowerAscii(file.name) == kStartPage;
+    });
+    if (start != topFiles.end()) {
         std::rotate(topFiles.begin(), start, start + 1);
-    else
+    } else if (otherName != topFiles.end()) {
+        guide.refusals.push_back({otherName->name,
+                                  "the start page, which the program opens after a setup, is named index.htm: "
+                                  "rename it to \"index.htm\"",
+                                  std::string(kStartPage), RefusalKind::StartPageName});
+        topFiles.erase(otherName);
+    } else {
         guide.refusals.push_back({std::string(kStartPage),
-                                  "missing: the start page, which the program opens after a setup: add it", ""});
+                                  "missing: the start page, which the program opens after a setup: add it", "",
+                                  RefusalKind::StartPageMissing});
+    }
     guide.files = std::move(topFiles);
 
     for (const auto& [path, subfolder] : subfolders) {
         std::size_t entries = 0;
         std::set<std::string> taken;
         WalkEntries(
-            path, subfolder, links, taken, guide.refusals,
+            path, subfolder, links, ignore, taken, guide,
             [&](const std::string& name, const std::string&) {
                 ++entries;
                 guide.files.push_back({subfolder, name});
             },
             [&](const fs::directory_entry& entry, const std::string&, const std::string& at) {
                 ++entries;
-                RefuseDeepFolder(entry.path(), at, subfolder, taken, guide.refusals);
+                RefuseDeepFolder(entry.path(), at, subfolder, ignore, taken, guide);
             });
         if (entries == 0 && fs::is_empty(path, error))
             guide.refusals.push_back(
-                {subfolder, "an empty folder: a setup makes only the folders of its files: take it out", ""});
+                {subfolder, "an empty folder: a setup makes only the folders of its files: take it out", "",
+                 RefusalKind::EmptyFolder});
     }
     if (guide.files.empty())
-        guide.refusals.push_back({"", "the folder holds no files", ""});
+        guide.refusals.push_back({"", "the folder holds no files", "", RefusalKind::NoFiles});
     return guide;
+}
+
+std::string LeftoverOf(std::string_view name, bool isFolder)
+{
+    const std::string lower = LowerAscii(name);
+    if (isFolder) {
+        static const std::map<std::string, std::string> kFolders{
+            {"__macosx", "a Mac archiver's resource forks"},
+            {".spotlight-v100", "a Mac's search index"},
+            {".trashes", "a Mac's wastebasket"},
+            {".fseventsd", "a Mac's file system log"},
+            {".temporaryitems", "a Mac's temporary files"},
+            {"_notes", "a web editor's notes"},
+            {"_vti_cnf", "a web editor's notes"},
+            {"_vti_pvt", "a web editor's notes"},
+            {".git", "a version control's store"},
+            {".svn", "a version control's store"},
+            {"$recycle.bin", "Windows' recycle bin"},
+            {"system volume information", "Windows' own records of a drive"},
+        };
+        const auto found = kFolders.find(lower);
+        return found == kFolders.end() ? "" : found->second;
+    }
+    if (lower == "thumbs.db" || lower == "ehthumbs.db")
+        return "Windows Explorer's thumbnails";
+    if (lower == "desktop.ini")
+        return "Windows Explorer's folder settings";
+    if (lower == ".ds_store")
+        return "the Mac Finder's folder settings";
+    if (name.starts_with("._"))
+        return "a Mac's resource fork";
+    if (name.starts_with("~$"))
+        return "an Office program's lock file";
+    if (name.size() > 1 && name.ends_with("~"))
+        return "an editor's backup";
+    return "";
+}
+
+std::string DescribeLeftOut(const std::string& shownPath, const LeftOut& leftOut)
+{
+    return "left out: " + shownPath + ": " + leftOut.why + ", never embedded";
 }

@@ -73,7 +73,7 @@ GuideFolder ReadGuideFolderSeeingLinks(const std::filesystem::path& folder)
 {
     GuideFolder first = ReadGuideFolder(folder);
     const bool anyCaseCollision = std::any_of(first.refusals.begin(), first.refusals.end(), [](const Refusal& r) {
-        return r.reason.starts_with("Windows takes it for ");
+        return r.kind == RefusalKind::CaseCollision;
     });
     if (!anyCaseCollision)
         return first;
