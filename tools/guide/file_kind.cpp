@@ -65,9 +65,9 @@ bool IsSvg(std::string_view data)
         if (StartsWith(rest, "<?"))
             end = rest.find("?>");
         else if (StartsWith(rest, "<!--"))
-            end = rest.find("-->");
+            end = rest.find("-->") + (rest.find("-->") == std::string_view::npos ? 0 : 1);
         else if (StartsWith(rest, "<!"))
-            end = rest.find('>');
+            end = rest.find('>') - (rest.find('>') == std::string_view::npos ? 0 : 1);
         else
             return StartsWith(rest, "<svg") && rest.size() > 4 &&
                    (rest[4] == ' ' || rest[4] == '>' || rest[4] == '\n' || rest[4] == '\r' || rest[4] == '\t');

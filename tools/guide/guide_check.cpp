@@ -558,10 +558,11 @@ std::vector<std::string> AnchorsOfPage(std::string_view data)
 
 namespace {
 
-// "index.htm:5", and "(and 3 more)" after the first few.
-std::string SitesNamed(const std::vector<LinkSite>& sites)
+// "index.htm:5, story/a.htm:3", and "and 3 more" after the first few unless every one is asked for (each is to be
+// changed).
+std::string SitesNamed(const std::vector<LinkSite>& sites, bool every = false)
 {
-    constexpr std::size_t kNamed = 3;
+    const std::size_t kNamed = every ? sites.size() : 3;
     std::string named;
     for (std::size_t i = 0; i < sites.size() && i < kNamed; ++i)
         named += (i == 0 ? "" : ", ") + sites[i].page + ":" + std::to_string(sites[i].lineNumber);
@@ -647,14 +648,16 @@ GuideCheck CheckGuideWhole(const std::vector<std::string>& installedFiles, const
                     kind.message += kind.remedy == GuideProblem::Remedy::TakeOut ? " (no page links it)" : "";
                 else
                     kind.message += kind.remedy == GuideProblem::Remedy::TakeOut
-                                        ? ", and the element that links it at " + SitesNamed(sites->second)
-                                        : ": the links to it are at " + SitesNamed(sites->second);
+                                        ? ", and the element that links it at " + SitesNamed(sites->second, true)
+                                        : " and change the links to it at " + SitesNamed(sites->second, true);
             }
             check.faults.push_back(std::move(kind));
             continue;
         }
+        // "a script" said as "the script".
+        const std::string textKind = KindOfName(path) == GuideKind::Page ? "" : KindWords(KindOfName(path)).substr(2);
         if (IsReadAsText(path))
-            if (const std::optional<EncodingFault> fault = ShiftJisFault(*data, KindOfName(path) != GuideKind::Page))
+            if (const std::optional<EncodingFault> fault = ShiftJisFault(*data, std::string_view(textKind)))
                 check.faults.push_back({path, fault->lineNumber, fault->message});
         if (!pages[i])
             continue;

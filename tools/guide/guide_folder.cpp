@@ -274,11 +274,9 @@ void RefuseDeepFolder(const fs::path& folder, const std::string& path, const std
             files.push_back(file);
     }
     std::sort(files.begin(), files.end(), [](const std::string& a, const std::string& b) { return NaturalLess(a, b); });
-    if (files.empty())
-        refusals.push_back({path,
-                            "a folder " + LevelsWord(std::count(path.begin(), path.end(), '/') + 1) +
-                                " levels deep, and empty: a setup makes only folders of files: take it out",
-                            "", RefusalKind::EmptyFolder});
+    // Nothing in it to carry: left out, so that a folder emptied by moving its files as advised asks nothing more.
+    if (files.empty() && fs::is_empty(folder, error))
+        guide.leftOut.push_back({path + "/", "an empty folder, which a setup would not make"});
     for (const std::string& file : files) {
         const std::string offered = UnusedAsciiName(file.substr(file.rfind('/') + 1), false, taken);
         refusals.push_back({file,

@@ -113,9 +113,9 @@ std::optional<std::string> CheckedManifest(const fs::path& payloadDir, std::stri
     }
     for (std::string& fault : UnlistedFiles(folder.files, text))
         faults.push_back(in + fault);
-    for (const GuideProblem& problem : check.faults)
-        faults.push_back(DescribeGuideProblem(problem, shown));
     if (!faults.empty()) {
+        for (const GuideProblem& problem : check.faults)
+            faults.push_back(DescribeGuideProblem(problem, shown));
         Refuse(faults, output, err);
         return std::nullopt;
     }
@@ -141,6 +141,8 @@ std::optional<std::string> CheckedManifest(const fs::path& payloadDir, std::stri
         faults.push_back(verdict.message);
     else if (verdict.kind == ImageSizeVerdict::Kind::Warning)
         err << "warning: " << verdict.message << "\n";
+    for (const GuideProblem& problem : check.faults)
+        faults.push_back(DescribeGuideProblem(problem, shown));
     if (!faults.empty()) {
         Refuse(faults, output, err);
         return std::nullopt;
