@@ -223,6 +223,23 @@ TEST(AuthorMessages, EachMistakeIsNamedWithItsFileLineAndWhatToDo)
           "fault: {F}/sub/index.htm:3: bytes 0x85 0x40 after \"" + kMapUtf8 + "\" are not Shift-JIS (code page "
           "932), which the page declares: save it in Shift-JIS",
           nothingWritten + "0 refused, 1 fault"}},
+        {"the start page saved as index.html",
+         [](const fs::path& guide) { fs::rename(guide / "index.htm", guide / "index.html"); }, 1,
+         {kNotes,
+          "refused: {F}/index.html: the start page, which the program opens after a setup, is named index.htm: "
+          "rename it to \"index.htm\"; the rename also mends the link to index.htm (sub/index.htm:2)",
+          nothingWritten + "1 refused, 0 faults"}},
+        {"a picture whose name holds #, linked as written",
+         [](const fs::path& guide) {
+             WriteWhole(guide / "sub" / "scene#3.jpg", kJpegBytes);
+             WriteWhole(guide / "sub" / "index.htm", SubPage("\n<img src=\"scene#3.jpg\">"));
+         },
+         1,
+         {kNotes,
+          "fault: {F}/sub/index.htm:3: link \"scene#3.jpg\" leads to no installed file: {F}/sub/scene#3.jpg is in the "
+          "guide, but its name holds \"#\", which a browser reads as the start of a place in the page: write "
+          "\"scene%233.jpg\" here",
+          nothingWritten + "0 refused, 1 fault"}},
         {"a link to a picture in another folder",
          [](const fs::path& guide) { WriteWhole(guide / "sub" / "index.htm", SubPage("\n<img src=\"a.jpg\">")); },
          1,

@@ -181,6 +181,39 @@ TEST(ManifestChanges, ItemRenamedWhenTheSameFileTakesAnotherName)
     EXPECT_EQ(DescribeChange(changes.front()), "renamed  x.gif's item lower to X");
 }
 
+// A folder renamed whole between editions is one line, not an added and a dropped line for each of its files; what
+// it does not explain (a file dropped with it, one added) is still said file by file.
+TEST(ManifestChanges, AFolderRenamedWholeIsOneChange)
+{
+    std::string before = "FILES RCDATA \"files.txt\"\r\nINDEX RCDATA \"index.htm\"\r\n";
+    std::string after = before;
+    for (int i = 1; i <= 14; ++i) {
+        before += "ITEMS_P" + std::to_string(i) + " RCDATA \"items\\p" + std::to_string(i) + ".jpg\"\r\n";
+        after += "GEAR_P" + std::to_string(i) + " RCDATA \"gear\\p" + std::to_string(i) + ".jpg\"\r\n";
+    }
+    before += "ITEMS_OLD RCDATA \"items\\old.jpg\"\r\nMAPS_A RCDATA \"maps\\a.jpg\"\r\n";
+    after += "GEAR_NEW RCDATA \"gear\\new.jpg\"\r\nMAPS_A RCDATA \"maps\\a.jpg\"\r\n";
+    std::vector<std::string> described;
+    for (const ManifestChange& change : CompareManifests(before, after))
+        described.push_back(DescribeChange(change));
+    EXPECT_EQ(described, (std::vector<std::string>{
+        "renamed  items\\ to gear\\ (14 files of the same names, each with a new item name)",
+        "added    gear\\new.jpg as GEAR_NEW",
+        "dropped  items\\old.jpg (ITEMS_OLD)",
+    }));
+    // Users keep the whole old folder: its 14 moved files and the dropped one.
+    EXPECT_EQ(FilesLeftBehind(before, after), 15u);
+    // A folder that only lost files, and a new one of other names, are no rename.
+    const std::string other = "FILES RCDATA \"files.txt\"\r\nINDEX RCDATA \"index.htm\"\r\n"
+                              "GEAR_X RCDATA \"gear\\x.jpg\"\r\nMAPS_A RCDATA \"maps\\a.jpg\"\r\n";
+    for (const ManifestChange& change : CompareManifests(before, other))
+        EXPECT_NE(change.kind, ManifestChange::Kind::FolderRenamed) << DescribeChange(change);
+    // Case alone is no file left behind: Windows finds the old file under the new spelling, and replaces it.
+    EXPECT_EQ(FilesLeftBehind("FILES RCDATA \"files.txt\"\r\nA RCDATA \"Maps\\A.jpg\"\r\n_N RCDATA \"_n.htm\"\r\n",
+                              "FILES RCDATA \"files.txt\"\r\nA RCDATA \"maps\\a.jpg\"\r\n"),
+              0u);
+}
+
 // Refusals ------------------------------------------------------------------------------------------------------
 
 // A sound guide with one thing added that the manifest cannot carry: exactly that one is refused, named by its path,
