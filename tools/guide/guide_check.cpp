@@ -619,15 +619,30 @@ GuideCheck CheckGuideWhole(const std::vector<std::string>& installedFiles, const
         std::string data;
         std::vector<FollowedLink> links;
     };
+    // Each file is read once, and only pages and style sheets are kept: a guide's pictures may be 1.9 GB.
     std::vector<std::optional<PageLinks>> pages(installed.size());
+    std::vector<GuideProblem> fileFaults(installed.size());   // unreadable, or of the wrong kind
+    std::vector<std::optional<EncodingFault>> encodingFaults(installed.size());
+    std::map<std::string, std::size_t> at;  // installed path -> its place in installed
     std::map<std::string, std::vector<LinkSite>> sitesByTarget;  // installed path (as listed) -> links reaching it
-    std::vector<std::optional<std::string>> contents(installed.size());
     for (std::size_t i = 0; i < installed.size(); ++i) {
         const std::string& path = installed[i];
-        contents[i] = read(path);
-        if (!contents[i] || !HasLinks(path) || !KindProblem(path, *contents[i]).message.empty())
+        at.emplace(path, i);
+        const std::optional<std::string> data = read(path);
+        if (!data) {
+            fileFaults[i] = {path, 0, "cannot be read: make it readable (chmod a+r {file})"};
             continue;
-        pages[i] = PageLinks{path, *contents[i], FollowLinks(path, *contents[i])};
+        }
+        fileFaults[i] = KindProblem(path, *data);
+        if (!fileFaults[i].message.empty())
+            continue;
+        // "a script" said as "the script".
+        const std::string textKind = KindOfName(path) == GuideKind::Page ? "" : KindWords(KindOfName(path)).substr(2);
+        if (IsReadAsText(path))
+            encodingFaults[i] = ShiftJisFault(*data, std::string_view(textKind));
+        if (!HasLinks(path))
+            continue;
+        pages[i] = PageLinks{path, *data, FollowLinks(path, *data)};
         for (const FollowedLink& link : pages[i]->links)
             if (link.target && link.address.find('#') != 0)
                 if (const std::optional<std::string> found = index.Find(*link.target))
@@ -636,12 +651,7 @@ GuideCheck CheckGuideWhole(const std::vector<std::string>& installedFiles, const
     std::map<std::string, std::vector<std::string>> anchorsOf;  // read once each, when a fragment names the page
     for (std::size_t i = 0; i < installed.size(); ++i) {
         const std::string& path = installed[i];
-        const std::optional<std::string>& data = contents[i];
-        if (!data) {
-            check.faults.push_back({path, 0, "cannot be read: make it readable (chmod a+r {file})"});
-            continue;
-        }
-        if (GuideProblem kind = KindProblem(path, *data); !kind.message.empty()) {
+        if (GuideProblem& kind = fileFaults[i]; !kind.message.empty()) {
             if (kind.remedy != GuideProblem::Remedy::None) {
                 const auto sites = sitesByTarget.find(path);
                 if (sites == sitesByTarget.end())
@@ -654,11 +664,8 @@ GuideCheck CheckGuideWhole(const std::vector<std::string>& installedFiles, const
             check.faults.push_back(std::move(kind));
             continue;
         }
-        // "a script" said as "the script".
-        const std::string textKind = KindOfName(path) == GuideKind::Page ? "" : KindWords(KindOfName(path)).substr(2);
-        if (IsReadAsText(path))
-            if (const std::optional<EncodingFault> fault = ShiftJisFault(*data, std::string_view(textKind)))
-                check.faults.push_back({path, fault->lineNumber, fault->message});
+        if (const std::optional<EncodingFault>& fault = encodingFaults[i])
+            check.faults.push_back({path, fault->lineNumber, fault->message});
         if (!pages[i])
             continue;
         for (const FollowedLink& link : pages[i]->links) {
@@ -677,9 +684,9 @@ GuideCheck CheckGuideWhole(const std::vector<std::string>& installedFiles, const
                     continue;
                 auto anchors = anchorsOf.find(*found);
                 if (anchors == anchorsOf.end()) {
-                    const auto at = std::find(installed.begin(), installed.end(), *found) - installed.begin();
-                    anchors = anchorsOf.emplace(*found, contents[at] ? AnchorsOfPage(*contents[at])
-                                                                      : std::vector<std::string>()).first;
+                    const std::optional<PageLinks>& page = pages[at.at(*found)];
+                    anchors = anchorsOf.emplace(*found, page ? AnchorsOfPage(page->data) : std::vector<std::string>())
+                                  .first;
                 }
                 if (!HasPlace(anchors->second, *link.fragment))
                     check.warnings.push_back(
