@@ -336,6 +336,25 @@ TEST(LeftOut, OtherProgramsLeftoversAndTheAuthorsPatternsAreLeftOutByName)
               "left out: payload/Thumbs.db: Windows Explorer's thumbnails, never embedded");
 }
 
+// The same rule for one installed path at a time, as the end-to-end tests (built for Windows) apply it to a folder.
+TEST(LeftOut, APathIsLeftOutByItsOwnNameOrAFoldersOnItsWay)
+{
+    const IgnorePatterns patterns("drafts/\n*.psd\n/maps/old-*.gif\nsc?n.jpg\n");
+    const struct {
+        std::string path;
+        bool leftOut;
+    } cases[] = {
+        {".guideignore", true},         {"index.htm", false},          {"Thumbs.db", true},
+        {"maps/Thumbs.db", true},       {"__MACOSX/maps/._a.jpg", true}, {"maps/_notes/dwsync.xml", true},
+        {"_notes.htm", false},          {"_notes", false},             {"drafts/a.htm", true},
+        {"drafts", false},              {"maps/layers.psd", true},     {"maps/old-road.gif", true},
+        {"story/maps/old-road.gif", false}, {"maps/old/road.gif", false}, {"maps/scan.jpg", true},
+        {"maps/scaan.jpg", false},      {"maps/sc/n.jpg", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsLeftOut(c.path, patterns), c.leftOut) << c.path;
+}
+
 // Two names a folder refuses are offered two names, neither taken by a file already there.
 TEST(Refusals, TheNamesOfferedInOneFolderAreAllFree)
 {

@@ -8,10 +8,9 @@
 #include <set>
 #include <system_error>
 
-#include <fnmatch.h>
-
 #include "tools/guide/ascii_text.h"
 #include "tools/guide/file_name.h"
+#include "tools/guide/leftovers.h"
 #include "tools/guide/whole_file.h"
 
 namespace fs = std::filesystem;
@@ -21,45 +20,9 @@ namespace {
 constexpr std::string_view kStartPage = "index.htm";
 constexpr std::string_view kManifestFile = "files.txt";
 
-// The author's patterns of files to leave out (kIgnoreFile), in the order written.
-struct IgnorePatterns {
-    std::vector<std::string> patterns;
-
-    bool Match(const std::string& path, const std::string& name, bool isFolder) const
-    {
-        for (std::string pattern : patterns) {
-            if (pattern.ends_with("/")) {
-                if (!isFolder)
-                    continue;
-                pattern.pop_back();
-            }
-            const bool anchored = pattern.find('/') != std::string::npos;
-            if (anchored && pattern.starts_with("/"))
-                pattern.erase(0, 1);
-            if (::fnmatch(pattern.c_str(), (anchored ? path : name).c_str(), anchored ? FNM_PATHNAME : 0) == 0)
-                return true;
-        }
-        return false;
-    }
-};
-
 IgnorePatterns ReadIgnorePatterns(const fs::path& folder)
 {
-    IgnorePatterns ignore;
-    const std::string text = ReadWholeFile(folder / kIgnoreFile).value_or("");
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string::npos)
-            end = text.size();
-        std::string line = text.substr(start, end - start);
-        start = end + 1;
-        while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t'))
-            line.pop_back();
-        if (!line.empty() && line.front() != '#')
-            ignore.patterns.push_back(std::move(line));
-    }
-    return ignore;
+    return IgnorePatterns(ReadWholeFile(folder / kIgnoreFile).value_or(""));
 }
 
 bool IsDigit(char c)
@@ -361,42 +324,6 @@ GuideFolder ReadGuideFolder(const fs::path& folder, const LinkedPaths& links)
     if (guide.files.empty())
         guide.refusals.push_back({"", "the folder holds no files", "", RefusalKind::NoFiles});
     return guide;
-}
-
-std::string LeftoverOf(std::string_view name, bool isFolder)
-{
-    const std::string lower = LowerAscii(name);
-    if (isFolder) {
-        static const std::map<std::string, std::string> kFolders{
-            {"__macosx", "a Mac archiver's resource forks"},
-            {".spotlight-v100", "a Mac's search index"},
-            {".trashes", "a Mac's wastebasket"},
-            {".fseventsd", "a Mac's file system log"},
-            {".temporaryitems", "a Mac's temporary files"},
-            {"_notes", "a web editor's notes"},
-            {"_vti_cnf", "a web editor's notes"},
-            {"_vti_pvt", "a web editor's notes"},
-            {".git", "a version control's store"},
-            {".svn", "a version control's store"},
-            {"$recycle.bin", "Windows' recycle bin"},
-            {"system volume information", "Windows' own records of a drive"},
-        };
-        const auto found = kFolders.find(lower);
-        return found == kFolders.end() ? "" : found->second;
-    }
-    if (lower == "thumbs.db" || lower == "ehthumbs.db")
-        return "Windows Explorer's thumbnails";
-    if (lower == "desktop.ini")
-        return "Windows Explorer's folder settings";
-    if (lower == ".ds_store")
-        return "the Mac Finder's folder settings";
-    if (name.starts_with("._"))
-        return "a Mac's resource fork";
-    if (name.starts_with("~$"))
-        return "an Office program's lock file";
-    if (name.size() > 1 && name.ends_with("~"))
-        return "an editor's backup";
-    return "";
 }
 
 std::string DescribeLeftOut(const std::string& shownPath, const LeftOut& leftOut)

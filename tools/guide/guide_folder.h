@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tools/guide/leftovers.h"
+
 struct GuideFile {
     std::string subfolder;  // empty at the top level
     std::string name;
@@ -63,18 +65,6 @@ struct GuideFolder {
     std::vector<Refusal> refusals;  // in the order of the folder's walk, which is the manifest order
     std::vector<LeftOut> leftOut;  // in the order of the folder's walk
 };
-
-// The file of the guide's folder in which an author names more files to leave out, one pattern a line, as
-// .gitignore does: "#" starts a comment, "*" and "?" match within a name, a pattern with a "/" before its end is
-// matched against the path from the guide's top, any other against every name, and a trailing "/" matches folders
-// only. It is left out itself.
-inline constexpr const char* kIgnoreFile = ".guideignore";
-
-// Why a file or folder (isFolder) of that name is another program's leftover, or empty when it is not: Windows
-// Explorer's Thumbs.db, ehthumbs.db and desktop.ini, the Mac's .DS_Store, ._ files, __MACOSX/, .Spotlight-V100/,
-// .Trashes/ and .fseventsd/, an editor's _notes/, _vti_cnf/ and _vti_pvt/, a version control's .git/ and .svn/,
-// Windows' $RECYCLE.BIN/ and System Volume Information/, an Office lock file (~$...), a backup (~ at the end).
-std::string LeftoverOf(std::string_view name, bool isFolder);
 
 // "left out: payload/Thumbs.db: Windows Explorer's thumbnails, never embedded", shownPath as each tool names files.
 std::string DescribeLeftOut(const std::string& shownPath, const LeftOut& leftOut);
