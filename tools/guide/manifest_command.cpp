@@ -64,7 +64,14 @@ int RunManifestCommand(std::vector<std::string> arguments, std::ostream& out, st
     // writing to std::cerr flushes std::cout. When most lines change (a new guide, not a new edition) and they
     // would fill more than a screen, they would bury the faults: only their count is said, after the faults, unless
     // --list asks for each.
-    const std::vector<ManifestChange> changes = CompareManifests(previous, text);
+    // A start page saved under another name counts as the index.htm it is to be renamed to: not as one dropped.
+    std::vector<GuideFile> renamedAsTold = guide.files;
+    for (const Refusal& refusal : guide.refusals)
+        if (refusal.kind == RefusalKind::StartPageName)
+            renamedAsTold.insert(renamedAsTold.begin(), GuideFile{"", refusal.becomes});
+    const std::vector<ManifestChange> changes =
+        CompareManifests(previous, renamedAsTold.size() == guide.files.size() ? text
+                                                                              : MakeManifest(renamedAsTold, previous));
     const std::size_t lines = guide.files.size() + 1;
     const bool summarised = !listAll && changes.size() * 2 > lines && changes.size() > kChangesOnAScreen;
     ChangeCounts counts;
