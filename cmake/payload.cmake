@@ -1,8 +1,9 @@
 # The guide's resource object, written from payload/files.txt by a host-built checker that uses the
 # program's own manifest parser; the build fails naming each fault when the manifest and the folder disagree (a
 # listed file missing, a file not listed, a symbolic link or a name the manifest cannot carry), when a link of an
-# installed page reaches no installed file, when a file is not what its extension says, or when a page's bytes are
-# not the Shift-JIS it declares. The "_" files, embedded but not installed, are named on every check.
+# installed page reaches no installed file, when a file is no kind a browser shows or not what its extension says, or
+# when a page's bytes are not the Shift-JIS it declares, every fault in one run and each path from the checkout's top.
+# The "_" files, embedded but not installed, and the other programs' leftovers, left out, are named on every check.
 set(PAYLOAD_DIR ${CMAKE_SOURCE_DIR}/payload)
 set(PAYLOAD_TOOL ${CMAKE_BINARY_DIR}/host/payload_rc)
 # Made once per build folder and linked into every program that carries the guide (add_guide_program,

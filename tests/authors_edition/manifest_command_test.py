@@ -59,7 +59,10 @@ class ManifestCommand(unittest.TestCase):
         run = manifest(str(self.guide))
         self.assertEqual(run.returncode, 0, run.stderr)
         self.assertEqual(run.stdout.splitlines(), CHANGES + [
-            f"manifest: wrote {self.guide}/files.txt: 11 lines, 9 files installed (5 added, 1 dropped, 1 renamed)"])
+            f"manifest: wrote {self.guide}/files.txt: 11 lines, 9 files installed (5 added, 1 dropped, 1 renamed)",
+            # maps/old-road.gif, dropped, and maps/world.gif, renamed: a setup deletes neither.
+            "manifest: users who installed the earlier edition keep 2 files of it that this edition no longer lists "
+            "(dropped, or under an old name) beside this one: a setup deletes nothing"])
         self.assertEqual((self.guide / "files.txt").read_bytes(), (HERE / "expected-files.txt").read_bytes())
         self.assertEqual(sorted(p.name for p in self.guide.iterdir() if p.name.startswith("files.txt")),
                          ["files.txt"], "a staged manifest was left behind")
@@ -91,7 +94,7 @@ class ManifestCommand(unittest.TestCase):
             "level and one subfolder down: move it into maps/ as \"world-2.jpg\" and change the links to it",
             f"refused: {g}/maps/say \"cheese\".jpg: the name holds a double quote, which would end the manifest's "
             "quoted path: rename it to a name such as \"say_cheese.jpg\"",
-            f"fault: {g}/harbour/fake.gif: not a GIF picture: its bytes are plain ASCII text: put the GIF picture "
+            f"fault: {g}/harbour/fake.gif: not a GIF picture: its bytes are plain ASCII text: put a GIF picture "
             "itself in its place",
             f"fault: {g}/maps/index.htm:8: link \"world.gif\" leads to no installed file: the guide has "
             f"{g}/maps/world.jpg: write \"world.jpg\" here if that is the one meant, or add {g}/maps/world.gif and "

@@ -1,7 +1,9 @@
-// Whatever the guide: a whole setup installs exactly the guide's folder but its manifest and the files whose names
-// begin with "_", read from the folder itself rather than from the manifest the program follows.
+// Whatever the guide: a whole setup installs exactly the guide's folder but its manifest, the files whose names
+// begin with "_" and what the guide's tools leave out (other programs' leftovers, what .guideignore names), read from
+// the folder itself rather than from the manifest the program follows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -9,6 +11,8 @@
 #include "tests/e2e/e2e_fixture.h"
 #include "tests/e2e/installed_tree.h"
 #include "tests/e2e/options.h"
+#include "tests/harness/whole_file.h"
+#include "tools/guide/leftovers.h"
 
 namespace {
 
@@ -16,10 +20,13 @@ TEST_F(EndToEnd, AWholeSetupInstallsTheGuidesFolderButItsManifestAndItsUnderscor
 {
     std::vector<std::string> expectedFiles;
     std::set<std::string> expectedFolders;
+    const IgnorePatterns authorsPatterns(ReadWholeFile(Options.payload + "\\" + kIgnoreFile).value_or(""));
     for (const std::string& path : ListTree(Options.payload).files) {
         const std::size_t slash = path.rfind('\\');
         const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-        if (path == "files.txt" || name.starts_with("_"))
+        std::string guidePath = path;
+        std::replace(guidePath.begin(), guidePath.end(), '\\', '/');
+        if (path == "files.txt" || name.starts_with("_") || IsLeftOut(guidePath, authorsPatterns))
             continue;
         expectedFiles.push_back(path);
         if (slash != std::string::npos)

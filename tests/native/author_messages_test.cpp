@@ -122,20 +122,20 @@ TEST(AuthorMessages, EachMistakeIsNamedWithItsFileLineAndWhatToDo)
         {"a PNG saved as .jpg",
          [](const fs::path& guide) { WriteWhole(guide / "pics" / "a.jpg", kPng); }, 1,
          {kNotes,
-          "fault: {F}/pics/a.jpg: not a JPEG picture: its bytes are a PNG picture: convert it to JPEG (ImageMagick): "
-          "convert png:{F}/pics/a.jpg jpg:{F}/pics/a.jpg",
+          "fault: {F}/pics/a.jpg: not a JPEG picture: its bytes are a PNG picture: rename it \"a.png\" and change the "
+          "links to it at index.htm:2",
           nothingWritten + "0 refused, 1 fault"}},
         {"a BMP saved as .gif",
          [](const fs::path& guide) { WriteWhole(guide / "pics" / "b.gif", Bmp()); }, 1,
          {kNotes,
-          "fault: {F}/pics/b.gif: not a GIF picture: its bytes are a BMP picture: convert it to GIF (ImageMagick): "
-          "convert bmp:{F}/pics/b.gif gif:{F}/pics/b.gif",
+          "fault: {F}/pics/b.gif: not a GIF picture: its bytes are a BMP picture: rename it \"b.bmp\" and change the "
+          "links to it at sub/index.htm:2",
           nothingWritten + "0 refused, 1 fault"}},
         {"a GIF saved as .jpg",
          [](const fs::path& guide) { WriteWhole(guide / "pics" / "a.jpg", kGifBytes); }, 1,
          {kNotes,
           "fault: {F}/pics/a.jpg: not a JPEG picture: its bytes are a GIF picture: rename it \"a.gif\" and change the "
-          "links to it",
+          "links to it at index.htm:2",
           nothingWritten + "0 refused, 1 fault"}},
         {"a page saved as UTF-16",
          [](const fs::path& guide) {
@@ -146,27 +146,40 @@ TEST(AuthorMessages, EachMistakeIsNamedWithItsFileLineAndWhatToDo)
           "fault: {F}/sub/index.htm: not a page a browser reads as Shift-JIS: its bytes are UTF-16 text: save it in "
           "Shift-JIS (code page 932)",
           nothingWritten + "0 refused, 1 fault"}},
-        {"a picture in WebP with no extension the guide knows, linked",
+        {"a picture in WebP, linked: carried as it is",
          [](const fs::path& guide) {
              WriteWhole(guide / "pics" / "sea view.webp", std::string("RIFF\x10\0\0\0WEBPVP8 ", 16));
              WriteWhole(guide / "sub" / "index.htm", SubPage("\n<img src=\"../pics/sea%20view.webp\">"));
          },
+         0,
+         {kNotes}},
+        {"a picture in TIFF, which no browser shows, linked",
+         [](const fs::path& guide) {
+             WriteWhole(guide / "pics" / "sea view.tif", std::string("II*\0\x08\0\0\0", 8));
+             WriteWhole(guide / "sub" / "index.htm", SubPage("\n<img src=\"../pics/sea%20view.tif\">"));
+         },
          1,
          {kNotes,
-          "fault: {F}/pics/sea view.webp: no kind of file the guide carries: its bytes are a WebP picture, and the "
-          "guide carries pages (.htm, .html), style sheets (.css) and pictures (.jpg, .jpeg, .gif): convert it to JPEG "
-          "(ImageMagick): convert '{F}/pics/sea view.webp' '{F}/pics/sea view.jpg', then take sea view.webp out and "
-          "link \"sea view.jpg\" instead",
+          "fault: {F}/pics/sea view.tif: no kind of file a browser on Windows shows from the disk: its bytes are a "
+          "TIFF picture, which no browser shows: convert it to PNG (ImageMagick): convert tiff:'{F}/pics/sea view.tif' "
+          "'{F}/pics/sea view.png', then take sea view.tif out and link \"sea view.png\" instead",
           nothingWritten + "0 refused, 1 fault"}},
-        {"notes in plain text",
-         [](const fs::path& guide) { WriteWhole(guide / "notes.txt", "to do\n"); }, 1,
+        {"notes in plain text: carried, read as the pages are",
+         [](const fs::path& guide) { WriteWhole(guide / "notes.txt", "to do\n"); }, 0,
          {kNotes,
           "warning: {F}/notes.txt: installed, but no page reaches it from index.htm",
           "warning: 1 file installed that no page reaches from index.htm (named above): link it from a page, or take "
-          "it out of the guide if not meant to be there",
-          "fault: {F}/notes.txt: no kind of file the guide carries: its bytes are plain ASCII text, and the guide "
-          "carries pages (.htm, .html), style sheets (.css) and pictures (.jpg, .jpeg, .gif): take it out of the "
-          "guide's folder",
+          "it out of the guide if not meant to be there"}},
+        {"a program, linked, which a browser only offers to save",
+         [](const fs::path& guide) {
+             WriteWhole(guide / "setup.exe", std::string("MZ\x90\0\3\0\0\0", 8));
+             WriteWhole(guide / "sub" / "index.htm", SubPage("\n<a href=\"../setup.exe\">setup</a>"));
+         },
+         1,
+         {kNotes,
+          "fault: {F}/setup.exe: no kind of file a browser on Windows shows from the disk: its bytes are bytes of no "
+          "kind the check knows (0x4D 0x5A 0x90 0x00), which a browser offers to save rather than show: take it out "
+          "of the guide's folder, and the element that links it at sub/index.htm:3",
           nothingWritten + "0 refused, 1 fault"}},
         {"a page without a charset declaration",
          [](const fs::path& guide) {
@@ -200,7 +213,7 @@ TEST(AuthorMessages, EachMistakeIsNamedWithItsFileLineAndWhatToDo)
          1,
          {kNotes,
           "fault: {F}/sub/index.htm:2: the page declares the encoding \"utf-8\", not Shift_JIS: save it in Shift-JIS "
-          "(code page 932) and make that <meta> <meta http-equiv=\"Content-Type\" content=\"text/html; "
+          "(code page 932) and replace that <meta> with <meta http-equiv=\"Content-Type\" content=\"text/html; "
           "charset=Shift_JIS\">",
           nothingWritten + "0 refused, 1 fault"}},
         {"a byte that is no Shift-JIS, after Japanese text",
@@ -209,6 +222,23 @@ TEST(AuthorMessages, EachMistakeIsNamedWithItsFileLineAndWhatToDo)
          {kNotes,
           "fault: {F}/sub/index.htm:3: bytes 0x85 0x40 after \"" + kMapUtf8 + "\" are not Shift-JIS (code page "
           "932), which the page declares: save it in Shift-JIS",
+          nothingWritten + "0 refused, 1 fault"}},
+        {"the start page saved as index.html",
+         [](const fs::path& guide) { fs::rename(guide / "index.htm", guide / "index.html"); }, 1,
+         {kNotes,
+          "refused: {F}/index.html: the start page, which the program opens after a setup, is named index.htm: "
+          "rename it to \"index.htm\"; the rename also mends the link to index.htm (sub/index.htm:2)",
+          nothingWritten + "1 refused, 0 faults"}},
+        {"a picture whose name holds #, linked as written",
+         [](const fs::path& guide) {
+             WriteWhole(guide / "sub" / "scene#3.jpg", kJpegBytes);
+             WriteWhole(guide / "sub" / "index.htm", SubPage("\n<img src=\"scene#3.jpg\">"));
+         },
+         1,
+         {kNotes,
+          "fault: {F}/sub/index.htm:3: link \"scene#3.jpg\" leads to no installed file: {F}/sub/scene#3.jpg is in the "
+          "guide, but its name holds \"#\", which a browser reads as the start of a place in the page: write "
+          "\"scene%233.jpg\" here",
           nothingWritten + "0 refused, 1 fault"}},
         {"a link to a picture in another folder",
          [](const fs::path& guide) { WriteWhole(guide / "sub" / "index.htm", SubPage("\n<img src=\"a.jpg\">")); },
@@ -377,7 +407,7 @@ TEST(AuthorMessages, ANewGuideIsCountedAfterItsFaultsAndListedOnRequest)
         "renamed); script/manifest --list " + guide.string() + " names each"});
     EXPECT_EQ(counted.err.size(), 3u);
     EXPECT_EQ(counted.err.at(1), "fault: " + guide.string() + "/pics/a.jpg: not a JPEG picture: its bytes are a GIF "
-                                 "picture: rename it \"a.gif\" and change the links to it");
+                                 "picture: rename it \"a.gif\" and change the links to it at index.htm:2");
 
     const Said listed = RunManifest({"--list", guide.string()});
     EXPECT_EQ(listed.exitCode, 1);
@@ -390,9 +420,13 @@ TEST(AuthorMessages, ANewGuideIsCountedAfterItsFaultsAndListedOnRequest)
     WriteWhole(guide / "pics" / "a.jpg", kJpegBytes);
     const Said written = RunManifest({guide.string()});
     EXPECT_EQ(written.exitCode, 0);
-    ASSERT_EQ(written.out.size(), 2u);
-    EXPECT_EQ(written.out.back(), "manifest: wrote " + guide.string() + "/files.txt: 6 lines, 4 files installed (5 "
-                                  "added, 60 dropped, 0 renamed)");
+    ASSERT_EQ(written.out.size(), 3u);
+    EXPECT_EQ(written.out.at(1), "manifest: wrote " + guide.string() + "/files.txt: 6 lines, 4 files installed (5 "
+                                 "added, 60 dropped, 0 renamed)");
+    // The old guide's 60 files stay on the disks of those who installed it.
+    EXPECT_EQ(written.out.back(), "manifest: users who installed the earlier edition keep 60 files of it that this "
+                                  "edition no longer lists (dropped, or under an old name) beside this one: a setup "
+                                  "deletes nothing");
 }
 
 TEST(ShownText, ShiftJisIsShownAsUtf8AndWhatIsNoCharacterAsItsByte)

@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tests/native/guide_fixture.h"
 
@@ -141,19 +143,51 @@ TEST(FolderFingerprint, AFileStillInItsTickIsKnownByItsBytes)
     EXPECT_NE(settled, justWritten);
     EXPECT_FALSE(FingerprintReadBytes(settled));
     EXPECT_TRUE(FingerprintReadBytes(justWritten));
-    std::string other = bytes;
-    other.back() ^= 1;
-    WriteWhole(page, other);
-    EXPECT_NE(FolderFingerprint(root / "guide", root / "tool", Clock::time_point::min()), justWritten);
-    WriteWhole(page, bytes);
-    // The same bytes again: only the metadata tell it was written.
-    const std::string again = FolderFingerprint(root / "guide", root / "tool", Clock::time_point::min());
     const auto lineOf = [](const std::string& text) {
         const std::size_t at = text.find("f index.htm ");
         return text.substr(at, text.find('\n', at) - at);
     };
-    const auto hashOf = [](const std::string& line) { return line.substr(line.rfind(' ')); };
+    // The hash is the line's eighth field, after kind, path, size, the two times, inode and mode.
+    const auto hashOf = [](const std::string& line) {
+        std::size_t at = 0;
+        for (int field = 0; field < 7; ++field)
+            at = line.find(' ', at) + 1;
+        return line.substr(at);
+    };
+    ASSERT_FALSE(hashOf(lineOf(justWritten)).empty());
+    // One bit changed at the same size: the hash, not only the times, tells it.
+    std::string other = bytes;
+    other.back() ^= 1;
+    WriteWhole(page, other);
+    const std::string changed = FolderFingerprint(root / "guide", root / "tool", Clock::time_point::min());
+    EXPECT_NE(hashOf(lineOf(changed)), hashOf(lineOf(justWritten)));
+    WriteWhole(page, bytes);
+    // The same bytes again: the hash is as before, only the metadata tell it was written.
+    const std::string again = FolderFingerprint(root / "guide", root / "tool", Clock::time_point::min());
     EXPECT_EQ(hashOf(lineOf(again)), hashOf(lineOf(justWritten)));
+    EXPECT_NE(hashOf(lineOf(again)), hashOf(lineOf(changed)));
+}
+
+// The file systems whose change time is not this machine's record of each write: there every file is known by its
+// bytes, whenever it was written.
+TEST(FolderFingerprint, ChangeTimesOfFatAndNetworkFileSystemsAreNotTrusted)
+{
+    const std::vector<std::pair<long, bool>> cases{
+        {0xEF53, true},        // ext4
+        {0x01021994, true},    // tmpfs
+        {0x58465342, true},    // xfs
+        {0x9123683E, true},    // btrfs
+        {0x4d44, false},       // FAT
+        {0x2011BAB0, false},   // exFAT
+        {0x65735546, false},   // NTFS through FUSE
+        {0x6969, false},       // NFS
+        {0x517B, false},       // SMB
+        {static_cast<long>(0xFF534D42), false},  // CIFS
+        {static_cast<long>(0xFE534D42), false},  // SMB2
+        {0x01021997, false},   // 9p
+    };
+    for (const auto& [type, trusted] : cases)
+        EXPECT_EQ(ChangeTimeTrustworthy(type), trusted) << std::hex << type;
 }
 
 TEST(FolderFingerprint, AFolderThatCannotBeWalkedThrows)

@@ -181,6 +181,39 @@ TEST(ManifestChanges, ItemRenamedWhenTheSameFileTakesAnotherName)
     EXPECT_EQ(DescribeChange(changes.front()), "renamed  x.gif's item lower to X");
 }
 
+// A folder renamed whole between editions is one line, not an added and a dropped line for each of its files; what
+// it does not explain (a file dropped with it, one added) is still said file by file.
+TEST(ManifestChanges, AFolderRenamedWholeIsOneChange)
+{
+    std::string before = "FILES RCDATA \"files.txt\"\r\nINDEX RCDATA \"index.htm\"\r\n";
+    std::string after = before;
+    for (int i = 1; i <= 14; ++i) {
+        before += "ITEMS_P" + std::to_string(i) + " RCDATA \"items\\p" + std::to_string(i) + ".jpg\"\r\n";
+        after += "GEAR_P" + std::to_string(i) + " RCDATA \"gear\\p" + std::to_string(i) + ".jpg\"\r\n";
+    }
+    before += "ITEMS_OLD RCDATA \"items\\old.jpg\"\r\nMAPS_A RCDATA \"maps\\a.jpg\"\r\n";
+    after += "GEAR_NEW RCDATA \"gear\\new.jpg\"\r\nMAPS_A RCDATA \"maps\\a.jpg\"\r\n";
+    std::vector<std::string> described;
+    for (const ManifestChange& change : CompareManifests(before, after))
+        described.push_back(DescribeChange(change));
+    EXPECT_EQ(described, (std::vector<std::string>{
+        "renamed  items\\ to gear\\ (14 files of the same names, each with a new item name)",
+        "added    gear\\new.jpg as GEAR_NEW",
+        "dropped  items\\old.jpg (ITEMS_OLD)",
+    }));
+    // Users keep the whole old folder: its 14 moved files and the dropped one.
+    EXPECT_EQ(FilesLeftBehind(before, after), 15u);
+    // A folder that only lost files, and a new one of other names, are no rename.
+    const std::string other = "FILES RCDATA \"files.txt\"\r\nINDEX RCDATA \"index.htm\"\r\n"
+                              "GEAR_X RCDATA \"gear\\x.jpg\"\r\nMAPS_A RCDATA \"maps\\a.jpg\"\r\n";
+    for (const ManifestChange& change : CompareManifests(before, other))
+        EXPECT_NE(change.kind, ManifestChange::Kind::FolderRenamed) << DescribeChange(change);
+    // Case alone is no file left behind: Windows finds the old file under the new spelling, and replaces it.
+    EXPECT_EQ(FilesLeftBehind("FILES RCDATA \"files.txt\"\r\nA RCDATA \"Maps\\A.jpg\"\r\n_N RCDATA \"_n.htm\"\r\n",
+                              "FILES RCDATA \"files.txt\"\r\nA RCDATA \"maps\\a.jpg\"\r\n"),
+              0u);
+}
+
 // Refusals ------------------------------------------------------------------------------------------------------
 
 // A sound guide with one thing added that the manifest cannot carry: exactly that one is refused, named by its path,
@@ -202,7 +235,6 @@ TEST(Refusals, EachNamesTheFileWhyAndWhatToDo)
                                                                                  " and change the links to it"},
         {"sub/a/b/c/d.gif", "sub/a/b/c/d.gif", "four folder levels deep", "as \"d.gif\" and change the links to it"},
         {"sub/deeper/a.gif", "sub/deeper/a.gif", "two folder levels deep", "as \"a-2.gif\" and change the links to it"},
-        {"sub/deeper/", "sub/deeper", "a folder two levels deep, and empty", "only folders of files: take it out"},
         {"empty/", "empty", "an empty folder", "the folders of its files: take it out"},
         {"caf\xC3\xA9.htm", "caf\xC3\xA9.htm", "outside printable ASCII", ascii + "\"cafe.htm\""},
         {"\xE5\x9C\xB0\xE5\x9B\xB3.jpg", "\xE5\x9C\xB0\xE5\x9B\xB3.jpg", "outside printable ASCII",
@@ -239,6 +271,88 @@ TEST(Refusals, EachNamesTheFileWhyAndWhatToDo)
         for (const GuideFile& file : guide.files)
             EXPECT_NE(file.GuidePath(), c.refused) << "a refused file is still listed";
     }
+}
+
+// Other programs' leftovers, and what the author names in .guideignore, are left out by name: never listed, never
+// refused, wherever they stand (a deep folder of them is no fault either); an empty folder deeper than the first level
+// is left out too, so that moving a too-deep file out of it as advised asks nothing more.
+TEST(LeftOut, OtherProgramsLeftoversAndTheAuthorsPatternsAreLeftOutByName)
+{
+    const struct {
+        std::string added;  // a file, or a folder when it ends in '/'
+        std::string leftOut;
+        std::string why;
+    } cases[] = {
+        {"Thumbs.db", "Thumbs.db", "Windows Explorer's thumbnails"},
+        {"sub/ehthumbs.db", "sub/ehthumbs.db", "Windows Explorer's thumbnails"},
+        {"sub/Desktop.ini", "sub/Desktop.ini", "Windows Explorer's folder settings"},
+        {".DS_Store", ".DS_Store", "the Mac Finder's folder settings"},
+        {"sub/._a.gif", "sub/._a.gif", "a Mac's resource fork"},
+        {"__MACOSX/sub/._a.gif", "__MACOSX/", "a Mac archiver's resource forks"},
+        {"__MACOSX/._index.htm", "__MACOSX/", "a Mac archiver's resource forks"},
+        {"_notes/dwsync.xml", "_notes/", "a web editor's notes"},
+        {"sub/_notes/dwsync.xml", "sub/_notes/", "a web editor's notes"},
+        {"sub/deeper/_notes/dwsync.xml", "sub/deeper/_notes/", "a web editor's notes"},
+        {"sub/deeper/Thumbs.db", "sub/deeper/Thumbs.db", "Windows Explorer's thumbnails"},
+        {"sub/deeper/", "sub/deeper/", "an empty folder, which a setup would not make"},
+        {".git/HEAD", ".git/", "a version control's store"},
+        {"~$guide.docx", "~$guide.docx", "an Office program's lock file"},
+        {"sub/a.htm~", "sub/a.htm~", "an editor's backup"},
+        {"drafts/x.htm", "drafts/", "named in .guideignore"},
+        {"sub/draft-2.htm", "sub/draft-2.htm", "named in .guideignore"},
+        {"sub/notes.psd", "sub/notes.psd", "named in .guideignore"},
+    };
+    for (const auto& c : cases) {
+        const fs::path folder = FreshFolder("left_out");
+        WriteWhole(folder / "index.htm", "x");
+        WriteWhole(folder / "sub" / "a.gif", "x");
+        WriteWhole(folder / ".guideignore", "# drafts are not shipped\r\ndrafts/\r\ndraft-*.htm\n/sub/*.psd\n\n");
+        if (c.added.ends_with('/'))
+            fs::create_directories(folder / c.added);
+        else
+            WriteWhole(folder / c.added, "x");
+        const GuideFolder guide = ReadGuideFolder(folder);
+        EXPECT_TRUE(guide.refusals.empty()) << c.added << ": " << guide.refusals.front().reason;
+        ASSERT_EQ(guide.leftOut.size(), 1u) << c.added;
+        EXPECT_EQ(guide.leftOut[0].path, c.leftOut) << c.added;
+        EXPECT_EQ(guide.leftOut[0].why, c.why) << c.added;
+        std::vector<std::string> listed;
+        for (const GuideFile& file : guide.files)
+            listed.push_back(file.GuidePath());
+        EXPECT_EQ(listed, (std::vector<std::string>{"index.htm", "sub/a.gif"})) << c.added;
+    }
+    // A pattern that names a folder matches no file, and one anchored at the top matches nothing deeper.
+    const fs::path folder = FreshFolder("left_out_patterns");
+    WriteWhole(folder / "index.htm", "x");
+    WriteWhole(folder / "drafts", "x");
+    WriteWhole(folder / "sub" / "sub" / "x.psd", "x");
+    WriteWhole(folder / ".guideignore", "drafts/\n/sub/*.psd\n");
+    const GuideFolder guide = ReadGuideFolder(folder);
+    ASSERT_EQ(guide.files.size(), 2u);
+    EXPECT_EQ(guide.files[1].GuidePath(), "drafts");
+    ASSERT_EQ(guide.refusals.size(), 1u);
+    EXPECT_EQ(guide.refusals[0].path, "sub/sub/x.psd");
+    EXPECT_EQ(DescribeLeftOut("payload/Thumbs.db", {"Thumbs.db", "Windows Explorer's thumbnails"}),
+              "left out: payload/Thumbs.db: Windows Explorer's thumbnails, never embedded");
+}
+
+// The same rule for one installed path at a time, as the end-to-end tests (built for Windows) apply it to a folder.
+TEST(LeftOut, APathIsLeftOutByItsOwnNameOrAFoldersOnItsWay)
+{
+    const IgnorePatterns patterns("drafts/\n*.psd\n/maps/old-*.gif\nsc?n.jpg\n");
+    const struct {
+        std::string path;
+        bool leftOut;
+    } cases[] = {
+        {".guideignore", true},         {"index.htm", false},          {"Thumbs.db", true},
+        {"maps/Thumbs.db", true},       {"__MACOSX/maps/._a.jpg", true}, {"maps/_notes/dwsync.xml", true},
+        {"_notes.htm", false},          {"_notes", false},             {"drafts/a.htm", true},
+        {"drafts", false},              {"maps/layers.psd", true},     {"maps/old-road.gif", true},
+        {"story/maps/old-road.gif", false}, {"maps/old/road.gif", false}, {"maps/scan.jpg", true},
+        {"maps/scaan.jpg", false},      {"maps/sc/n.jpg", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsLeftOut(c.path, patterns), c.leftOut) << c.path;
 }
 
 // Two names a folder refuses are offered two names, neither taken by a file already there.
@@ -296,6 +410,23 @@ TEST(Refusals, NoStartPageNoFilesNoFolderAndNeitherFileNorFolder)
     ASSERT_EQ(withoutStart.refusals.size(), 1u);
     EXPECT_EQ(withoutStart.refusals[0].path, "index.htm");
     EXPECT_NE(withoutStart.refusals[0].reason.find("missing: the start page"), std::string::npos);
+    EXPECT_EQ(withoutStart.refusals[0].kind, RefusalKind::StartPageMissing);
+
+    // The start page saved under another name: refused by that name, with the one rename that mends it, and not
+    // listed meanwhile.
+    for (const std::string name : {"index.html", "Index.htm", "INDEX.HTML"}) {
+        const fs::path otherName = FreshFolder("start_page_name");
+        WriteWhole(otherName / name, "x");
+        WriteWhole(otherName / "about.htm", "x");
+        const GuideFolder misnamed = ReadGuideFolder(otherName);
+        ASSERT_EQ(misnamed.refusals.size(), 1u) << name;
+        EXPECT_EQ(misnamed.refusals[0].path, name);
+        EXPECT_EQ(misnamed.refusals[0].kind, RefusalKind::StartPageName);
+        EXPECT_EQ(misnamed.refusals[0].becomes, "index.htm");
+        EXPECT_TRUE(misnamed.refusals[0].reason.ends_with(": rename it to \"index.htm\"")) << misnamed.refusals[0].reason;
+        ASSERT_EQ(misnamed.files.size(), 1u);
+        EXPECT_EQ(misnamed.files[0].name, "about.htm");
+    }
 
     const fs::path empty = FreshFolder("empty");
     WriteWhole(empty / "files.txt", "FILES RCDATA \"files.txt\"\r\n");

@@ -149,20 +149,20 @@ TEST(GuideCheck, NamesEveryFileThatIsNotWhatItsExtensionSays)
         {"a/text.htm", "plain text"},
         {"a/utf8.htm", "<html><meta charset=\"utf-8\">"},
         {"a/notes.txt", "text"},
+        {"a/setup.exe", std::string("MZ\x90\0\3\0\0\0", 8)},
         {"a/ok.jpeg", kJpegBytes},
     }};
     EXPECT_EQ(Described(guide.Check()), (std::vector<std::string>{
-        "a/empty.gif: empty file: put its contents back, or take it out of the guide's folder",
-        "a/gif-as-jpeg.jpg: not a JPEG picture: its bytes are a GIF picture: rename it \"gif-as-jpeg.gif\" and "
-        "change the links to it",
-        "a/jpeg-as-gif.gif: not a GIF picture: its bytes are a JPEG picture: rename it \"jpeg-as-gif.jpg\" and "
-        "change the links to it",
-        "a/notes.txt: no kind of file the guide carries: its bytes are plain ASCII text, and the guide carries pages "
-        "(.htm, .html), style sheets (.css) and pictures (.jpg, .jpeg, .gif): take it out of the guide's folder",
+        "a/empty.gif: empty file: put its contents back, or take it out of the guide's folder (no page links it)",
+        "a/gif-as-jpeg.jpg: not a JPEG picture: its bytes are a GIF picture: rename it \"gif-as-jpeg.gif\"",
+        "a/jpeg-as-gif.gif: not a GIF picture: its bytes are a JPEG picture: rename it \"jpeg-as-gif.jpg\"",
+        "a/setup.exe: no kind of file a browser on Windows shows from the disk: its bytes are bytes of no kind the "
+        "check knows (0x4D 0x5A 0x90 0x00), which a browser offers to save rather than show: take it out of the "
+        "guide's folder (no page links it)",
         "a/text.htm: not an HTML page: no <html> tag in its first 512 bytes (its bytes are plain ASCII text): begin "
         "it with <html>",
         "a/utf8.htm:1: the page declares the encoding \"utf-8\", not Shift_JIS: save it in Shift-JIS (code page 932) "
-        "and make that <meta> <meta http-equiv=\"Content-Type\" content=\"text/html; charset=Shift_JIS\">",
+        "and replace that <meta> with <meta http-equiv=\"Content-Type\" content=\"text/html; charset=Shift_JIS\">",
     }));
 }
 
@@ -182,10 +182,8 @@ TEST(GuideCheck, KnowsEachKindByItsExtensionInAnyCaseAndByItsFirstBytes)
         {"a/dead.HTM", ShiftJisPage("<img src=\"gone.jpg\">")},
     }};
     EXPECT_EQ(Described(guide.Check()), (std::vector<std::string>{
-        "a/GifAsJpeg.JPG: not a JPEG picture: its bytes are a GIF picture: rename it \"GifAsJpeg.gif\" and change "
-        "the links to it",
-        "a/JpegAsGif.GIF: not a GIF picture: its bytes are a JPEG picture: rename it \"JpegAsGif.jpg\" and change "
-        "the links to it",
+        "a/GifAsJpeg.JPG: not a JPEG picture: its bytes are a GIF picture: rename it \"GifAsJpeg.gif\"",
+        "a/JpegAsGif.GIF: not a GIF picture: its bytes are a JPEG picture: rename it \"JpegAsGif.jpg\"",
         "a/Text.HTM: not an HTML page: no <html> tag in its first 512 bytes (its bytes are plain ASCII text): begin "
         "it with <html>",
         "a/dead.HTM:2: link \"gone.jpg\" leads to no installed file: correct the link, or add a/gone.jpg and run "
@@ -362,7 +360,7 @@ TEST(GuideCheck, APageDeclaresShiftJisByAnyOfItsLabelsInEitherMetaForm)
                              " on line 1, right after <head>";
     const auto other = [&](const std::string& label) {
         return "p.htm:1: the page declares the encoding \"" + label + "\", not Shift_JIS: save it in Shift-JIS (code "
-               "page 932) and make that <meta> " + meta;
+               "page 932) and replace that <meta> with " + meta;
     };
     const struct { const char* what; std::string head; std::string fault; } cases[] = {
         {"windows-31j", "<meta charset=\"windows-31j\">", ""},

@@ -68,16 +68,40 @@ TEST(GuideObject, CarriesTheTableOfEveryItemsChecksum)
     EXPECT_EQ(table.substr(0, 16), "FILES " + table.substr(6, 8) + "\r\n") << "the manifest's own line comes first";
 }
 
-// A file the manifest lists but the folder lacks: nothing half-written takes the earlier object's place.
-TEST(GuideObject, AFailedWriteLeavesTheEarlierObject)
+// A file the manifest lists but the folder lacks: the write fails before anything is written, and the earlier
+// object stays.
+TEST(GuideObject, AMissingFileLeavesTheEarlierObject)
 {
-    const fs::path root = FreshFolder("guide_object_failed");
+    const fs::path root = FreshFolder("guide_object_missing");
     WriteSoundGuide(root / "guide");
     WriteWhole(root / "payload.res.obj", "the earlier object");
     const std::string manifest = ReadWhole(root / "guide" / "files.txt");
     fs::remove(root / "guide" / "pics" / "b.gif");
     EXPECT_THROW(WriteGuideObject(root / "guide", manifest, CoffMachine::I386, root / "payload.res.obj"),
                  fs::filesystem_error);
+    EXPECT_EQ(ReadWhole(root / "payload.res.obj"), "the earlier object");
+}
+
+// A file that fails halfway through the object (it grows past the size it was laid out with: a file of /proc,
+// whose size is 0 and whose bytes are not): the half-written object has been made beside the earlier one by then,
+// and is removed, the earlier object left in place.
+TEST(GuideObject, AFailedWriteRemovesTheHalfWrittenObject)
+{
+    const fs::path root = FreshFolder("guide_object_failed");
+    WriteSoundGuide(root / "guide");
+    WriteWhole(root / "payload.res.obj", "the earlier object");
+    const std::string manifest = ReadWhole(root / "guide" / "files.txt");
+    fs::remove(root / "guide" / "pics" / "b.gif");
+    fs::create_symlink("/proc/self/status", root / "guide" / "pics" / "b.gif");
+    ASSERT_EQ(fs::file_size(root / "guide" / "pics" / "b.gif"), 0u);
+    try {
+        WriteGuideObject(root / "guide", manifest, CoffMachine::I386, root / "payload.res.obj");
+        ADD_FAILURE() << "a file that outgrew its size was written into the object";
+    } catch (const fs::filesystem_error& unexpected) {
+        ADD_FAILURE() << "failed before writing: " << unexpected.what();
+    } catch (const std::runtime_error& outgrown) {
+        EXPECT_NE(std::string(outgrown.what()).find("more than the 0 bytes"), std::string::npos) << outgrown.what();
+    }
     EXPECT_EQ(ReadWhole(root / "payload.res.obj"), "the earlier object");
     EXPECT_FALSE(fs::exists(root / "payload.res.obj.partial"));
 }

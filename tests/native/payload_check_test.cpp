@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <functional>
 #include <sstream>
@@ -27,6 +28,20 @@ std::string Unreached(std::size_t count)
     return "warning: " + std::to_string(count) + (count == 1 ? " file" : " files") +
            " installed that no page reaches from index.htm (named above): link " + (count == 1 ? "it" : "each") +
            " from a page, or take " + (count == 1 ? "it" : "those") + " out of the guide if not meant to be there";
+}
+
+// The lines as the build says them of a guide in folder: every path led by the folder (no checkout holds the test's
+// guides, so it is named whole), as a command run from anywhere takes it.
+std::vector<std::string> AtFolder(std::vector<std::string> lines, const std::string& folder)
+{
+    for (std::string& line : lines) {
+        const std::size_t at = line.starts_with("warning: ") ? 9 : 0;
+        if (!std::isdigit(static_cast<unsigned char>(line[at])))
+            line.insert(at, folder + "/");
+        for (std::size_t mark; (mark = line.find("{F}")) != std::string::npos;)
+            line.replace(mark, 3, folder);
+    }
+    return lines;
 }
 
 struct Case {
@@ -54,20 +69,26 @@ TEST(PayloadCheck, RefusesWhatTheAuthorMustFixAndBuildsTheRest)
          {"pics/old/a.jpg: two folder levels deep: the manifest carries files at the top level and one subfolder "
           "down: move it into pics/ as \"a-2.jpg\" and change the links to it"}},
         {"a listed file removed", [](const fs::path& guide) { fs::remove(guide / "pics" / "b.gif"); }, 1,
-         {"files.txt:5: no such file in the payload folder: PICS_B RCDATA \"pics\\b.gif\""}},
+         {"files.txt:5: no such file in the payload folder: PICS_B RCDATA \"pics\\b.gif\"",
+          "sub/index.htm:2: link \"../pics/b.gif\" leads to no installed file: correct the link, or add {F}/pics/b.gif "
+          "and run script/manifest"}},
         {"a listed picture made a link to one outside the guide",
          [](const fs::path& guide) {
              WriteWhole(guide.parent_path() / "outside.gif", kGifBytes);
              fs::remove(guide / "pics" / "b.gif");
              fs::create_symlink(guide.parent_path() / "outside.gif", guide / "pics" / "b.gif");
          },
-         1, {"pics/b.gif" + kLink}},
+         1,
+         {"pics/b.gif" + kLink, "sub/index.htm:2: link \"../pics/b.gif\" leads to no installed file: {F}/pics/b.gif "
+                                "is refused (above): once it is mended as told there, the link reaches it"}},
         {"a listed folder made a link",
          [](const fs::path& guide) {
              fs::rename(guide / "sub", guide.parent_path() / "sub");
              fs::create_directory_symlink(guide.parent_path() / "sub", guide / "sub");
          },
-         1, {"sub" + kLink}},
+         1,
+         {"sub" + kLink, "index.htm:3: link \"sub/index.htm\" leads to no installed file: {F}/sub is refused (above): "
+                         "once it is mended as told there, the link reaches it"}},
         {"a picture named outside ASCII",
          [](const fs::path& guide) { WriteWhole(guide / "pics" / "\xE5\x9C\xB0\xE5\x9B\xB3.jpg", kJpegBytes); }, 1,
          {"pics/\xE5\x9C\xB0\xE5\x9B\xB3.jpg: the name holds characters outside printable ASCII, which the manifest "
@@ -83,7 +104,7 @@ TEST(PayloadCheck, RefusesWhatTheAuthorMustFixAndBuildsTheRest)
           "page 932)"}},
         {"a .jpg that is no JPEG", [](const fs::path& guide) { WriteWhole(guide / "pics" / "a.jpg", kGifBytes); }, 1,
          {kNotesWarning, "pics/a.jpg: not a JPEG picture: its bytes are a GIF picture: rename it \"a.gif\" and change "
-                         "the links to it"}},
+                         "the links to it at index.htm:2"}},
         {"a picture that no page links to, listed by script/manifest",
          [](const fs::path& guide) {
              WriteWhole(guide / "pics" / "old.jpg", kJpegBytes);
@@ -123,7 +144,7 @@ TEST(PayloadCheck, RefusesWhatTheAuthorMustFixAndBuildsTheRest)
 
         std::ostringstream said;
         EXPECT_EQ(CheckPayloadAndWriteScript(guide, script, said), c.exitCode) << c.what;
-        EXPECT_EQ(Lines(said.str()), c.said) << c.what;
+        EXPECT_EQ(Lines(said.str()), AtFolder(c.said, guide.string())) << c.what;
         if (c.exitCode == 0)
             EXPECT_NE(ReadWhole(script).find("PICS_A RCDATA \"" + guide.string() + "/pics/a.jpg\""), std::string::npos)
                 << c.what;

@@ -107,7 +107,7 @@ TEST_F(PayloadGuide, PassesTheBuildsWholeCheck) {
     EXPECT_EQ(CheckPayloadAndWriteScript(PAYLOAD_DIR, script, said), 0) << said.str();
     std::string warnings;
     for (const auto& file : files_)
-        if (file.item != "FILES" && !Installed(file)) warnings += DescribeEmbeddedOnly(file.path) + "\n";
+        if (file.item != "FILES" && !Installed(file)) warnings += DescribeEmbeddedOnly("payload/" + file.path) + "\n";
     EXPECT_EQ(said.str(), warnings);
     EXPECT_TRUE(std::filesystem::is_regular_file(script));
 }

@@ -163,8 +163,8 @@ TEST(ProgramImage, TheBuildWarnsAboveTheLowerLimitAndRefusesAboveTheUpper)
     const fs::path guide = root / "payload";
     WriteSoundGuide(guide);
     const std::uint64_t image = ImageOf(guide);
-    const std::string notes =
-        "warning: _notes.htm: embedded in the program, readable by anyone who has it, not installed\n";
+    const std::string notes = "warning: " + guide.string() +
+                              "/_notes.htm: embedded in the program, readable by anyone who has it, not installed\n";
     const std::string head = "payload: the guide makes the program's image " + WithThousands(image) + " bytes, ";
     const fs::path object = root / "payload.res.obj";
 

@@ -14,7 +14,13 @@
 #   - --timestamp URL has the signature time-stamped by the authority at URL (one the test runs on 127.0.0.1), which
 #     --verify shows; a release's --verify warns of a publisher Windows does not know, a trial build's does not;
 #     --timestamp is refused with --verify, without a certificate, and with an address that is not http(s);
-#   - --twice with an edition and --trial packages the commit twice and finds the same bytes.
+#   - --twice with an edition and --trial packages the commit twice and finds the same bytes;
+#   - signing through a key in a token (software_token.py): the release and its --verify, --twice identical, and a
+#     wrong PIN, a URI that names no key, a module that does not load and a certificate that is not the key's each
+#     refused by name before the build, no zip, no signature and no SHA256SUMS left;
+#   - --timestamp given twice, the first authority down: the second one's time stamp; and that time-stamped release
+#     made again in a second clone of the commit with --with-signature and no key: the same zip, byte for byte; a
+#     signature made for another commit's program refused by name, no release left.
 #     package_script_test.py PROGRAM.exe HELP_FOLDER WORK_FOLDER
 # (signing_test.py runs these cases too, so that the suite's release stage runs them.)
 import hashlib
@@ -28,7 +34,9 @@ import zipfile
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 import throwaway_ca  # noqa: E402
+import software_token  # noqa: E402
 import throwaway_tsa  # noqa: E402
+import token_cases  # noqa: E402
 import verdicts  # noqa: E402
 
 EPOCH = "1797348280"
@@ -97,6 +105,11 @@ def zip_of(path):
         return sorted({name.split("/")[0] for name in archive.namelist()}), archive.comment.decode()
 
 
+def signature_of(zip_name):
+    """The detached signature a signed release writes beside its zip."""
+    return zip_name[:-len(".zip")] + ".p7s"
+
+
 def sums_for(folder, name):
     return (folder / "SHA256SUMS").read_text().split()[1] == name
 
@@ -112,8 +125,9 @@ def rezip(source, target, comment):
     return target
 
 
-def run(program, help_folder, work, check):
-    """Every case, each verdict given to check(condition, what)."""
+def run(program, help_folder, work, check, token=None):
+    """Every case, each verdict given to check(condition, what); token: a software_token.Token to sign through (one
+    is made when none is given)."""
     program, help_folder, work = (pathlib.Path(a).resolve() for a in (program, help_folder, work))
     shutil.rmtree(work, ignore_errors=True)
     work.mkdir(parents=True)
@@ -128,12 +142,14 @@ def run(program, help_folder, work, check):
 
     # A release of the committed tree, without and with an edition.
     plain = checkout.run()
-    check(plain.returncode == 0 and checkout.dist() == {RELEASE, "SHA256SUMS"} and sums_for(dist, RELEASE)
+    check(plain.returncode == 0 and checkout.dist() == {RELEASE, signature_of(RELEASE), "SHA256SUMS"}
+          and sums_for(dist, RELEASE)
           and f"package: dist/{RELEASE}" in plain.stdout, f"a committed tree gives {RELEASE} ({plain.stderr.strip()})")
     check(zip_of(dist / RELEASE) == (["Helptavelor2", "Tavelor2.exe"], ""),
           "the release's zip holds Tavelor2.exe and Helptavelor2/ and no comment")
     edition = checkout.run("--edition", "2027-spring")
-    check(edition.returncode == 0 and checkout.dist() == {EDITION, "SHA256SUMS"} and sums_for(dist, EDITION),
+    check(edition.returncode == 0 and checkout.dist() == {EDITION, signature_of(EDITION), "SHA256SUMS"}
+          and sums_for(dist, EDITION),
           f"--edition 2027-spring gives {EDITION}, the earlier release gone ({edition.stderr.strip()})")
     check(zip_of(dist / EDITION) == (["Helptavelor2", "Tavelor2.exe"], ""),
           "the edition's zip holds Tavelor2.exe and Helptavelor2/ and no comment")
@@ -163,7 +179,7 @@ def run(program, help_folder, work, check):
     for label, message in labels:
         refused = checkout.run("--edition", label)
         check(refused.returncode == 1 and message in refused.stderr and not refused.built
-              and checkout.dist() == {EDITION, "SHA256SUMS"},
+              and checkout.dist() == {EDITION, signature_of(EDITION), "SHA256SUMS"},
               f"--edition {label!r} refused before the build: {refused.stderr.strip()}")
     usage = checkout.run("--edition")
     check(usage.returncode == 2 and "--edition needs a label" in usage.stderr and not usage.built,
@@ -196,7 +212,8 @@ def run(program, help_folder, work, check):
         refused = checkout.run("--edition", "2027-spring")
         check(refused.returncode == 1 and line + "\n" in refused.stderr
               and "package: commit them (git add, git commit) and run again, or make a trial build with --trial"
-              in refused.stderr and not refused.built and checkout.dist() == {EDITION, "SHA256SUMS"},
+              in refused.stderr and not refused.built
+              and checkout.dist() == {EDITION, signature_of(EDITION), "SHA256SUMS"},
               f"{name}: the release is refused, naming it ({line.strip()})")
         print(refused.stderr.strip())
         git(checkout.folder, "reset", "-q", "--hard")
@@ -205,7 +222,7 @@ def run(program, help_folder, work, check):
         change()
     trial = checkout.run("--edition", "2027-spring", "--trial")
     note = f"made from commit {commit} with 2 files not committed"
-    check(trial.returncode == 0 and trial.built and checkout.dist() == {"SHA256SUMS", TRIAL}
+    check(trial.returncode == 0 and trial.built and checkout.dist() == {"SHA256SUMS", TRIAL, signature_of(TRIAL)}
           and f"package: dist/{TRIAL}, a trial build, not a release: {note}" in trial.stdout,
           f"--trial makes {TRIAL} of the changed tree ({trial.stderr.strip()})")
     check(zip_of(dist / TRIAL) == (["Helptavelor2", "Tavelor2.exe"], f"trial build, not a release: {note}"),
@@ -299,6 +316,113 @@ def run(program, help_folder, work, check):
     check(twice.returncode == 0 and f"package: {TRIAL} identical" in twice.stdout
           and f"package: two builds of {commit}, signed with the same certificate, give the same bytes"
           in twice.stdout, "--twice --edition 2027-spring --trial gives the same bytes twice")
+
+    token = token or software_token.Token(work / "token", made["ca_folder"])
+    token_release_cases(checkout, environment, token, made, work, check)
+
+
+def token_release_cases(checkout, environment, token, made, work, check):
+    dist = checkout.folder / "dist"
+    plain = {k: v for k, v in environment.items() if not k.startswith("TAVELOR_SIGN_")}
+    certificate = token.certify("package-signer", "20200101000000Z", "20390101000000Z")
+    ca = os.path.join(token.ca_folder, "ca.pem")
+    through_token = Package(checkout.folder, {**plain, **token.environment(certificate)}, checkout.builds)
+    made_release = through_token.run()
+    print(made_release.stdout + made_release.stderr)
+    check(made_release.returncode == 0 and "package: key: RSA key" in made_release.stdout
+          and checkout.dist() == {RELEASE, signature_of(RELEASE), "SHA256SUMS"},
+          f"script/package signs through the token: {RELEASE}, its signature and SHA256SUMS "
+          f"({made_release.stderr.strip()})")
+    verified = through_token.run("--verify", "--ca", ca)
+    print(verified.stdout + verified.stderr)
+    check(verified.returncode == 0 and verified.stdout.endswith("verify: ok\n")
+          and "Quirrabel Token Publisher" in verified.stdout, "--verify of the release signed through the token: ok")
+    twice = through_token.run("--twice")
+    print(twice.stdout + twice.stderr)
+    check(twice.returncode == 0 and f"package: {RELEASE} identical" in twice.stdout
+          and f"package: {signature_of(RELEASE)} identical" in twice.stdout
+          and "signed with the same certificate, give the same bytes" in twice.stdout,
+          "--twice through the token: the zip, the signature and SHA256SUMS identical")
+
+    # What cannot sign, refused before the build.
+    wrong_pin = work / "wrong-pin.txt"
+    wrong_pin.write_text("0000\n")
+    not_a_module = work / "libnot-a-module.so"
+    not_a_module.write_text("a text file, no shared library\n")
+    label = software_token.LABEL.replace(" ", "%20")
+    other_key = os.path.join(made["ca_folder"], "signer.pem")
+    refusals = [
+        ("a wrong PIN", {"TAVELOR_SIGN_PIN_FILE": str(wrong_pin)},
+         f'TAVELOR_SIGN_PIN_FILE: the PIN it holds is not token "{software_token.LABEL}"\'s (the token refused it'),
+        ("a URI that names no key", {"TAVELOR_SIGN_KEY": f"pkcs11:token={label};object=no-such-key;type=private"},
+         f'TAVELOR_SIGN_KEY: no private key on token "{software_token.LABEL}" matches token={software_token.LABEL}, '
+         "object=no-such-key, type=private"),
+        ("a module that does not load", {"TAVELOR_SIGN_PKCS11_MODULE": str(not_a_module)},
+         f"TAVELOR_SIGN_PKCS11_MODULE: {not_a_module} does not load: "),
+        ("a certificate that is not the key's", {"TAVELOR_SIGN_CERT": other_key},
+         f"TAVELOR_SIGN_CERT: no certificate in {other_key} is the key's: "),
+    ]
+    refusals += [
+        ("the PIN written into the URI", {"TAVELOR_SIGN_KEY": f"{software_token.URI}?pin-value={software_token.PIN}"},
+         "TAVELOR_SIGN_KEY: the URI carries the PIN (or where to find it), and the URI is put on osslsigncode's "
+         "command line"),
+        ("a token's key and a PKCS#12 file both named", {"TAVELOR_SIGN_PFX": made["signer"]},
+         "TAVELOR_SIGN_PFX and TAVELOR_SIGN_PKCS11_MODULE, TAVELOR_SIGN_KEY, TAVELOR_SIGN_CERT, TAVELOR_SIGN_PIN_FILE "
+         "are both set"),
+    ]
+    for name, change, message in refusals:
+        through_token.run()  # an earlier release in dist/, which must go too
+        refused = Package(checkout.folder, {**plain, **token.environment(certificate), **change},
+                          checkout.builds).run()
+        print(refused.stderr.strip())
+        check(refused.returncode == 1 and message in refused.stderr and "no release was made" in refused.stderr
+              and not refused.built and checkout.dist() == set() and software_token.PIN not in refused.stderr,
+              f"{name}: refused by name before the build, no zip, no signature, no SHA256SUMS left")
+
+    # A time-stamped release, the first authority down; made again from a second clone with its signature alone.
+    down = token_cases.down_url()
+    with throwaway_tsa.Authority(made["ca_folder"], "tsa-package") as tsa:
+        stamped = through_token.run("--timestamp", down, "--timestamp", tsa.url)
+    print(stamped.stdout + stamped.stderr)
+    check(stamped.returncode == 0 and f"time-stamping authority {down} failed (try 2 of 2)" in stamped.stdout
+          and f"package: time stamp from {tsa.url}, after 2 failed tries" in stamped.stdout and tsa.requests == 1,
+          "--timestamp twice, the first authority down: the second one's time stamp")
+    published = work / "published"
+    shutil.rmtree(published, ignore_errors=True)
+    shutil.copytree(dist, published, ignore=shutil.ignore_patterns("win32"))
+    clone = work / "second-clone"
+    shutil.rmtree(clone, ignore_errors=True)
+    subprocess.run(["git", "clone", "-q", str(checkout.folder), str(clone)], check=True)
+    rebuilt = Package(clone, plain, checkout.builds).run("--with-signature", str(published / signature_of(RELEASE)))
+    print(rebuilt.stdout + rebuilt.stderr)
+    digests = [hashlib.sha256((folder / RELEASE).read_bytes()).hexdigest() if (folder / RELEASE).exists() else None
+               for folder in (published, clone / "dist")]
+    print(f"sha256 {digests[0]}  published/{RELEASE}\nsha256 {digests[1]}  second-clone/dist/{RELEASE}")
+    check(rebuilt.returncode == 0 and rebuilt.built and digests[0] == digests[1]
+          and (published / "SHA256SUMS").read_bytes() == (clone / "dist" / "SHA256SUMS").read_bytes()
+          and (published / signature_of(RELEASE)).read_bytes() == (clone / "dist" / signature_of(RELEASE)).read_bytes(),
+          "--with-signature in a second clone, with no key: the time-stamped release's zip, signature and SHA256SUMS "
+          "byte for byte")
+    said = Package(clone, plain, checkout.builds).run("--verify", "--ca", ca)
+    check(said.returncode == 0 and "time-stamped at " in said.stdout,
+          "the rebuilt release verifies, time stamp and all")
+    # Another commit, whose program differs: the published signature is not its own.
+    (clone / "payload" / "index.htm").write_text("<html>the next edition</html>\n")
+    git(clone, "commit", "-q", "-am", "The next edition")
+    changed = bytearray(pathlib.Path(environment["PACKAGE_TEST_PROGRAM"]).read_bytes())
+    changed[len(changed) // 2] ^= 0xFF
+    (work / "next-program.exe").write_bytes(bytes(changed))
+    other = Package(clone, {**plain, "PACKAGE_TEST_PROGRAM": str(work / "next-program.exe")}, checkout.builds).run(
+        "--with-signature", str(published / signature_of(RELEASE)))
+    print(other.stderr.strip())
+    check(other.returncode == 1 and "the signature was made for another program, not the one this commit builds"
+          in other.stderr and "no release was made" in other.stderr
+          and not {RELEASE, "SHA256SUMS", signature_of(RELEASE)} & set(os.listdir(clone / "dist")),
+          "a signature made for another commit's program is refused by name, no release left")
+    with_key = Package(clone, {**plain, **token.environment(certificate)}, checkout.builds).run(
+        "--with-signature", str(published / signature_of(RELEASE)))
+    check(with_key.returncode == 1 and "--with-signature attaches a published signature and signs nothing"
+          in with_key.stderr and not with_key.built, "--with-signature with a key named is refused before the build")
 
 
 def main():

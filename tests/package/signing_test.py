@@ -51,11 +51,13 @@ import pe_layouts  # noqa: E402
 import round_sections_test  # noqa: E402
 import sign_program  # noqa: E402
 import throwaway_ca  # noqa: E402
+import token_cases  # noqa: E402
 import trust_cases  # noqa: E402
 import verdicts  # noqa: E402
 
 EPOCH = 1797348280  # 2026-12-15 15:24:40 UTC, standing in for the commit's time
 ZIP = "Tavelor2-1.0.0-win32.zip"
+SIGNATURE = "Tavelor2-1.0.0-win32.p7s"
 URL = "https://quirrabel.example/tavelor"
 
 check = verdicts.Verdicts()
@@ -299,7 +301,11 @@ def main():
           and filecmp.cmp(work / "first" / "SHA256SUMS", work / "second" / "SHA256SUMS", shallow=False),
           "a second packaging with the same certificate gives the same zip and SHA256SUMS")
     check(throwaway_ca.PASSWORD not in first.stdout + first.stderr, "the password is not printed")
-    check(sorted(os.listdir(work / "first")) == sorted([ZIP, "SHA256SUMS"]), "the output folder holds the release alone")
+    check(sorted(os.listdir(work / "first")) == sorted([ZIP, SIGNATURE, "SHA256SUMS"]),
+          "the output folder holds the release alone: the zip, its detached signature and SHA256SUMS")
+    sums = (work / "first" / "SHA256SUMS").read_text().split()
+    check(sums[1::2] == [ZIP, SIGNATURE] and sums[2] == make_release.sha256_of(work / "first" / SIGNATURE),
+          "SHA256SUMS names the zip and the detached signature, with the signature's checksum")
     with zipfile.ZipFile(work / "first" / ZIP) as archive:
         signed = archive.read("Tavelor2.exe")
     check(signed != program.read_bytes() and signed.startswith(program.read_bytes()[:64]),
@@ -380,6 +386,10 @@ def main():
     trust_cases.time_stamp_cases(folder, made, work, check, release, verify, repackage, help_folder, ZIP)
     trust_cases.publisher_cases(folder, made, work, check, release, verify, ZIP)
 
+    # A key in a token: signing through it, the dates a check judges, several time-stamping authorities.
+    token = token_cases.run(folder, other_program, made, work, check, release, verify, repackage, help_folder, ZIP,
+                            three_readers, EPOCH)
+
     # Unsigned.
     unsigned = release(folder, work / "unsigned", {})
     check(unsigned.returncode == 0 and unsigned.stdout.count("\n") == 1 and "not signed" in unsigned.stdout,
@@ -417,7 +427,7 @@ def main():
         shutil.rmtree(output)
 
     # script/package itself: the tree it refuses, the edition's name, trial builds, which release --verify checks.
-    package_script_test.run(program, help_folder, work / "package-script", check)
+    package_script_test.run(program, help_folder, work / "package-script", check, token)
 
     return check.exit_status()
 

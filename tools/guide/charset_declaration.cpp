@@ -116,14 +116,6 @@ std::optional<std::string> CharsetOfMeta(std::string_view text, std::size_t& at)
 
 }  // namespace
 
-std::optional<std::string> DeclaredCharset(std::string_view page)
-{
-    std::optional<CharsetDeclaration> declaration = FindCharsetDeclaration(page);
-    if (!declaration)
-        return std::nullopt;
-    return std::move(declaration->label);
-}
-
 std::optional<CharsetDeclaration> FindCharsetDeclaration(std::string_view page)
 {
     const std::string_view text = page.substr(0, kPrescanBytes);

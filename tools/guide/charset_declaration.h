@@ -6,11 +6,8 @@
 #include <string>
 #include <string_view>
 
-// The label of the first declaration among the page's first bytes (the label as written, quotes taken off), or
-// nothing when none of its <meta> tags declares one. Comments are skipped, as a browser skips them.
-std::optional<std::string> DeclaredCharset(std::string_view page);
-
-// The same declaration with the offset of its <meta tag.
+// The first declaration among the page's first bytes: its label as written, quotes taken off, and the offset of its
+// <meta tag; nothing when none of its <meta> tags declares one. Comments are skipped, as a browser skips them.
 struct CharsetDeclaration {
     std::string label;
     std::size_t offset = 0;

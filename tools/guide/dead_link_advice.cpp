@@ -4,25 +4,10 @@
 #include "tools/guide/dead_link_advice.h"
 
 #include "tools/guide/ascii_text.h"
+#include "tools/guide/guide_check.h"
+#include "tools/guide/guide_path.h"
 
 namespace {
-
-std::string FolderOf(const std::string& path)
-{
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash);
-}
-
-std::string NameOf(const std::string& path)
-{
-    return path.substr(path.rfind('/') + 1);
-}
-
-std::string StemOf(const std::string& name)
-{
-    const auto dot = name.rfind('.');
-    return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
-}
 
 // The refusal of target, or of the folder that holds it, and the path target takes once its advice is followed.
 std::optional<std::pair<Refusal, std::string>> RefusalOf(const std::string& target, const std::vector<Refusal>& refused)
@@ -80,16 +65,44 @@ std::string RelativeLink(const std::string& pageFolder, const std::string& targe
 {
     const std::string folder = FolderOf(target);
     if (folder == pageFolder)
-        return NameOf(target);
+        return LinkSpelling(NameOf(target));
     if (pageFolder.empty())
-        return target;
+        return LinkSpelling(target);
     // Pages and files are at most one folder down.
-    return "../" + target;
+    return "../" + LinkSpelling(target);
+}
+
+std::optional<std::string> FileNamedByWholeLink(const std::string& pageFolder, const std::string& address,
+                                                const InstalledIndex& installed)
+{
+    // "scene#3.jpg": the "#" (and "?") a browser takes for the end of the path, kept; "100%41.jpg": the "%" a browser
+    // takes for an escape, kept as written.
+    for (const bool escapesKept : {false, true}) {
+        std::string literal;
+        for (const char c : address)
+            literal += c == '#' ? "%23" : c == '?' ? "%3F" : (escapesKept && c == '%') ? "%25" : std::string(1, c);
+        if (literal == address && !escapesKept)
+            continue;
+        if (const std::optional<std::string> path = ResolveLink(pageFolder, literal))
+            if (const std::optional<std::string> found = installed.Find(*path))
+                return found;
+    }
+    return std::nullopt;
 }
 
 std::string DeadLinkAdvice(const std::string& pageFolder, const std::optional<std::string>& target,
-                           const InstalledIndex& installed, const std::vector<Refusal>& refused)
+                           const InstalledIndex& installed, const std::vector<Refusal>& refused,
+                           const std::string& address)
 {
+    if (const std::optional<std::string> whole = FileNamedByWholeLink(pageFolder, address, installed)) {
+        const std::string name = NameOf(*whole);
+        const char* what = name.find('#') != std::string::npos ? "holds \"#\", which a browser reads as the start of "
+                                                                "a place in the page"
+                           : name.find('?') != std::string::npos ? "holds \"?\", which a browser reads as a query"
+                                                                 : "holds \"%\", which a browser reads as an escape";
+        return "{in}" + *whole + " is in the guide, but its name " + what + ": write \"" +
+               RelativeLink(pageFolder, *whole) + "\" here";
+    }
     if (!target)
         return "it climbs above the guide's folder, starts at a root or names a folder: write the path of a file "
                "from this page's folder";
@@ -97,8 +110,7 @@ std::string DeadLinkAdvice(const std::string& pageFolder, const std::optional<st
         const std::string head = "{in}" + refusal->first.path + " is refused (above)";
         if (refusal->second.empty())
             return head + ": once it is mended as told there, the link reaches it";
-        return head + ": once it is " + (refusal->first.reason.find("levels deep") != std::string::npos ? "moved"
-                                                                                                        : "renamed") +
+        return head + ": once it is " + (refusal->first.kind == RefusalKind::TooDeep ? "moved" : "renamed") +
                " as told there, write \"" + RelativeLink(pageFolder, refusal->second) + "\" here";
     }
     const std::string name = NameOf(*target);

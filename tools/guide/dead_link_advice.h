@@ -25,11 +25,20 @@ private:
     std::map<std::string, std::string> byLowerPath_;
 };
 
-// The link, as written from a page in pageFolder, to reach guide path target: "map.gif", "../maps/map.gif".
+// The link, as written from a page in pageFolder, to reach guide path target: "map.gif", "../maps/map.gif",
+// "scene%233.jpg" (LinkSpelling).
 std::string RelativeLink(const std::string& pageFolder, const std::string& target);
 
 // Said after "leads to no installed file: ", with "{in}" before each guide path (GuideProblem). target is where the
 // link leads (nothing when it leaves the guide's tree or names a folder); refused, the folder walk's refusals, whose
 // advice a link to one of them follows.
+// The installed file a link names when read whole, its "#", "?" or "%" taken as part of the name ("scene#3.jpg"):
+// the file the author meant, which the link as written does not reach.
+std::optional<std::string> FileNamedByWholeLink(const std::string& pageFolder, const std::string& address,
+                                                const InstalledIndex& installed);
+
+// address is the link as a browser reads it (character references decoded): a file whose name holds "#", "?" or
+// "%" is found by the link written whole, and the advice is the link that reaches it.
 std::string DeadLinkAdvice(const std::string& pageFolder, const std::optional<std::string>& target,
-                           const InstalledIndex& installed, const std::vector<Refusal>& refused);
+                           const InstalledIndex& installed, const std::vector<Refusal>& refused,
+                           const std::string& address = "");

@@ -52,6 +52,31 @@ std::size_t BmpSize(std::string_view data)
     return size;
 }
 
+// An SVG picture: after a byte order mark, blanks, an <?xml ...?> declaration, comments and a <!DOCTYPE>, the first
+// element is <svg>.
+bool IsSvg(std::string_view data)
+{
+    std::size_t at = StartsWith(data, "\xEF\xBB\xBF") ? 3 : 0;
+    for (;;) {
+        while (at < data.size() && (data[at] == ' ' || data[at] == '\t' || data[at] == '\r' || data[at] == '\n'))
+            ++at;
+        const std::string_view rest = data.substr(at);
+        std::size_t end = std::string_view::npos;
+        if (StartsWith(rest, "<?"))
+            end = rest.find("?>");
+        else if (StartsWith(rest, "<!--"))
+            end = rest.find("-->") + (rest.find("-->") == std::string_view::npos ? 0 : 1);
+        else if (StartsWith(rest, "<!"))
+            end = rest.find('>') - (rest.find('>') == std::string_view::npos ? 0 : 1);
+        else
+            return StartsWith(rest, "<svg") && rest.size() > 4 &&
+                   (rest[4] == ' ' || rest[4] == '>' || rest[4] == '\n' || rest[4] == '\r' || rest[4] == '\t');
+        if (end == std::string_view::npos)
+            return false;
+        at += end + 2;
+    }
+}
+
 }  // namespace
 
 BytesKind KindOfBytes(std::string_view data)
@@ -74,10 +99,16 @@ BytesKind KindOfBytes(std::string_view data)
         return BytesKind::Ico;
     if (StartsWith(data, "%PDF-"))
         return BytesKind::Pdf;
+    if (data.size() >= 12 && data.substr(4, 4) == "ftyp")
+        return BytesKind::Mp4;
+    if (StartsWith(data, "\x1A\x45\xDF\xA3"))
+        return BytesKind::WebM;
     if (StartsWith(data, "PK\x03\x04"))
         return BytesKind::Zip;
     if (StartsWith(data, "\xFF\xFE") || StartsWith(data, "\xFE\xFF") || LooksLikeUtf16(data))
         return BytesKind::Utf16Text;
+    if (IsSvg(data))
+        return BytesKind::Svg;
     if (StartsWith(data, "\xEF\xBB\xBF") || FirstUtf8NonAsciiByte(data) != std::string_view::npos)
         return BytesKind::Utf8Text;
     const bool ascii = IsPrintableAsciiText(data);
@@ -102,6 +133,9 @@ std::string DescribeBytes(BytesKind kind, std::string_view data)
     case BytesKind::Tiff: return "a TIFF picture";
     case BytesKind::Ico: return "a Windows icon";
     case BytesKind::Pdf: return "a PDF document";
+    case BytesKind::Mp4: return "an MP4 video";
+    case BytesKind::WebM: return "a WebM video";
+    case BytesKind::Svg: return "an SVG picture";
     case BytesKind::Zip: return "a ZIP archive (or an Office document)";
     case BytesKind::Utf16Text: return "UTF-16 text";
     case BytesKind::Utf8Text: return "UTF-8 text";
@@ -119,17 +153,62 @@ std::string DescribeBytes(BytesKind kind, std::string_view data)
     return "bytes of no kind the check knows (" + first.substr(1) + ")";
 }
 
+namespace {
+
+struct KindEntry {
+    GuideKind kind;
+    std::string_view extensions;  // each with its dot and a space after it; the first is the usual one
+    BytesKind bytes;
+};
+
+constexpr KindEntry kKinds[] = {
+    {GuideKind::Page, ".htm .html ", BytesKind::Html},  {GuideKind::StyleSheet, ".css ", BytesKind::Empty},
+    {GuideKind::Script, ".js ", BytesKind::Empty},       {GuideKind::Text, ".txt ", BytesKind::Empty},
+    {GuideKind::Jpeg, ".jpg .jpeg ", BytesKind::Jpeg},  {GuideKind::Gif, ".gif ", BytesKind::Gif},
+    {GuideKind::Png, ".png ", BytesKind::Png},          {GuideKind::WebP, ".webp ", BytesKind::WebP},
+    {GuideKind::Bmp, ".bmp ", BytesKind::Bmp},          {GuideKind::Svg, ".svg ", BytesKind::Svg},
+    {GuideKind::Ico, ".ico ", BytesKind::Ico},          {GuideKind::Pdf, ".pdf ", BytesKind::Pdf},
+    {GuideKind::Mp4, ".mp4 ", BytesKind::Mp4},          {GuideKind::WebM, ".webm ", BytesKind::WebM},
+};
+
+}  // namespace
+
 GuideKind KindOfName(std::string_view name)
 {
     const std::string lower = LowerAscii(name);
-    const auto endsWith = [&](std::string_view extension) { return lower.ends_with(extension); };
-    if (endsWith(".htm") || endsWith(".html"))
-        return GuideKind::Page;
-    if (endsWith(".css"))
-        return GuideKind::StyleSheet;
-    if (endsWith(".jpg") || endsWith(".jpeg"))
-        return GuideKind::Jpeg;
-    if (endsWith(".gif"))
-        return GuideKind::Gif;
+    const auto dot = lower.rfind('.');
+    if (dot == std::string::npos || lower.find('/', dot) != std::string::npos)
+        return GuideKind::Unknown;
+    const std::string extension = lower.substr(dot) + " ";
+    for (const KindEntry& entry : kKinds)
+        if (entry.extensions.find(extension) != std::string_view::npos &&
+            (entry.extensions.find(extension) == 0 || entry.extensions[entry.extensions.find(extension) - 1] == ' '))
+            return entry.kind;
+    return GuideKind::Unknown;
+}
+
+BytesKind BytesOf(GuideKind kind)
+{
+    for (const KindEntry& entry : kKinds)
+        if (entry.kind == kind)
+            return entry.bytes;
+    return BytesKind::Other;
+}
+
+std::string ExtensionOf(GuideKind kind)
+{
+    for (const KindEntry& entry : kKinds)
+        if (entry.kind == kind)
+            return std::string(entry.extensions.substr(0, entry.extensions.find(' ')));
+    return "";
+}
+
+GuideKind GuideKindOfBytes(BytesKind bytes)
+{
+    if (bytes == BytesKind::Empty)
+        return GuideKind::Unknown;
+    for (const KindEntry& entry : kKinds)
+        if (entry.bytes == bytes)
+            return entry.kind;
     return GuideKind::Unknown;
 }

@@ -29,8 +29,10 @@ constexpr std::array<const char*, 64> kLatin1Letters{
 // One character as the offered name spells it: itself, ASCII letters for it, or kDropped.
 std::string Spelled(char32_t c)
 {
+    // "#" and "%" are carried in a name, but a link must escape them (scene%233.jpg): an offered name is spared that.
     if (c < 0x80)
-        return IsForbiddenAscii(static_cast<char>(c)) ? std::string(1, kDropped) : std::string(1, static_cast<char>(c));
+        return IsForbiddenAscii(static_cast<char>(c)) || c == '#' || c == '%' ? std::string(1, kDropped)
+                                                                              : std::string(1, static_cast<char>(c));
     if (c == 0xA0 || c == 0x3000)  // the no-break and the ideographic space
         return " ";
     if (c >= 0xC0 && c <= 0xFF && *kLatin1Letters[c - 0xC0] != '\0')

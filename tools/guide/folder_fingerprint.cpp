@@ -6,12 +6,16 @@
 #include "tools/guide/folder_fingerprint.h"
 
 #include <sys/stat.h>
+#include <sys/vfs.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
+#include <limits>
 #include <fstream>
+#include <map>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -77,9 +81,32 @@ char KindOf(const struct stat& status)
     return 'o';
 }
 
-std::string LineOf(const fs::path& path, const std::string& name, std::int64_t settledBefore, std::size_t& read)
+// Whether the change times of the file system that holds path can be trusted, asked once per device.
+class ChangeTimeTrust {
+public:
+    bool Trusted(const fs::path& path, dev_t device)
+    {
+        const auto known = byDevice_.find(device);
+        if (known != byDevice_.end())
+            return known->second;
+        struct statfs system {};
+        // A file system that cannot be asked is not trusted: its files are read.
+        const bool trusted = ::statfs(path.c_str(), &system) == 0 && ChangeTimeTrustworthy(system.f_type);
+        byDevice_.emplace(device, trusted);
+        return trusted;
+    }
+
+private:
+    std::map<dev_t, bool> byDevice_;
+};
+
+std::string LineOf(const fs::path& path, const std::string& name, std::int64_t settledBefore, std::size_t& read,
+                   ChangeTimeTrust& trust)
 {
     const struct stat status = Examined(path);
+    // Where the change time cannot be trusted, every file is known by its bytes too.
+    if (S_ISREG(status.st_mode) && !trust.Trusted(path, status.st_dev))
+        settledBefore = std::numeric_limits<std::int64_t>::max();
     std::string line(1, KindOf(status));
     for (const std::string& field :
          {name, std::to_string(status.st_size), std::to_string(Nanoseconds(status.st_mtim)),
@@ -98,9 +125,32 @@ std::string LineOf(const fs::path& path, const std::string& name, std::int64_t s
 
 }  // namespace
 
+bool ChangeTimeTrustworthy(long fileSystemType)
+{
+    // statfs(2)'s magic numbers of the file systems whose change time is not the local kernel's own record of the
+    // file's last change: FAT and exFAT keep none (Linux makes one up from the modification time), NTFS through
+    // FUSE (ntfs-3g) and the network and shared-folder file systems take it from elsewhere (a server's clock, the
+    // host's) or make it up.
+    static constexpr unsigned long kUntrusted[] = {
+        0x4d44,      // msdos, vfat (FAT)
+        0x2011BAB0,  // exfat
+        0x65735546,  // fuseblk (ntfs-3g, exFAT through FUSE)
+        0x6969,      // nfs
+        0x517B,      // smb
+        0xFF534D42,  // cifs
+        0xFE534D42,  // smb2
+        0x01021997,  // v9fs (9p: WSL's Windows drives, shared folders of virtual machines)
+        0x786f4256,  // vboxsf (VirtualBox's shared folders)
+        0xBACBACBC,  // vmhgfs (VMware's shared folders)
+    };
+    const auto type = static_cast<unsigned long>(fileSystemType) & 0xFFFFFFFFul;
+    return std::find(std::begin(kUntrusted), std::end(kUntrusted), type) == std::end(kUntrusted);
+}
+
 std::string FolderFingerprint(const fs::path& folder, const fs::path& tool,
                               std::chrono::system_clock::time_point settledBefore)
 {
+    ChangeTimeTrust trust;
     const std::int64_t settled =
         std::chrono::duration_cast<std::chrono::nanoseconds>(settledBefore.time_since_epoch()).count();
     std::vector<std::pair<std::string, std::string>> lines;  // path, line
@@ -109,13 +159,13 @@ std::string FolderFingerprint(const fs::path& folder, const fs::path& tool,
     fs::recursive_directory_iterator it(folder, error);
     for (; !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
         std::string name = it->path().lexically_relative(folder).generic_string();
-        std::string line = LineOf(it->path(), name, settled, read);
+        std::string line = LineOf(it->path(), name, settled, read, trust);
         lines.emplace_back(std::move(name), std::move(line));
     }
     if (error)
         throw fs::filesystem_error("cannot walk", folder, error);
     std::sort(lines.begin(), lines.end());
-    const std::string toolLine = LineOf(tool, "tool " + tool.string(), settled, read);
+    const std::string toolLine = LineOf(tool, "tool " + tool.string(), settled, read, trust);
     std::string fingerprint = "read " + std::to_string(read) + "\n" + toolLine;
     for (const auto& [name, line] : lines)
         fingerprint += line;

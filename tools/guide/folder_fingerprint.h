@@ -15,10 +15,16 @@
 // by another changes its inode too. Folders count, so that an empty one, which the build refuses, changes the text.
 // A file whose change time is not before settledBefore has its content's hash in its line too: file systems keep
 // their times in ticks (a few milliseconds, up to 2 s on some), and a file written again within the tick it was
-// fingerprinted in keeps its change time. Equal texts mean the step's inputs have not changed since.
+// fingerprinted in keeps its change time. Where the change time cannot be trusted at all (ChangeTimeTrustworthy: FAT,
+// exFAT, NTFS through FUSE, NFS, SMB/CIFS, 9p and virtual machines' shared folders) every file's line holds its hash,
+// whenever it was written. Equal texts mean the step's inputs have not changed since.
 // Throws std::filesystem::filesystem_error when the folder, an entry of it or the tool cannot be examined.
 std::string FolderFingerprint(const std::filesystem::path& folder, const std::filesystem::path& tool,
                               std::chrono::system_clock::time_point settledBefore);
+
+// Whether a file system of that statfs(2) f_type keeps a change time that moves at every write, by this machine's
+// clock: false for those above, whose files the fingerprint knows by their bytes.
+bool ChangeTimeTrustworthy(long fileSystemType);
 
 // How long before the fingerprint a change time must lie for the file's content to go unread: the coarsest tick of
 // the file systems a guide may be on (FAT's 2 s).

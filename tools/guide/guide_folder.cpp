@@ -10,6 +10,8 @@
 
 #include "tools/guide/ascii_text.h"
 #include "tools/guide/file_name.h"
+#include "tools/guide/leftovers.h"
+#include "tools/guide/whole_file.h"
 
 namespace fs = std::filesystem;
 
@@ -17,6 +19,11 @@ namespace {
 
 constexpr std::string_view kStartPage = "index.htm";
 constexpr std::string_view kManifestFile = "files.txt";
+
+IgnorePatterns ReadIgnorePatterns(const fs::path& folder)
+{
+    return IgnorePatterns(ReadWholeFile(folder / kIgnoreFile).value_or(""));
+}
 
 bool IsDigit(char c)
 {
@@ -125,11 +132,35 @@ std::string CaseCollisionReason(const std::string& keptPath, const std::vector<L
 // one, names the manifest cannot hold and things that are neither file nor folder are refused, each refused name
 // with one to use instead; the rest are handed on. taken gets every name of the folder in lower case, and each name
 // offered.
-template <typename OnFile, typename OnFolder>
-void WalkEntries(const fs::path& folder, const std::string& at, const LinkedPaths& links,
-                 std::set<std::string>& taken, std::vector<Refusal>& refusals, OnFile onFile, OnFolder onFolder)
+// Another program's leftover or one the author named: said why, or empty.
+std::string WhyLeftOut(const fs::directory_entry& entry, const std::string& path, const IgnorePatterns& ignore)
 {
-    const std::vector<fs::directory_entry> entries = SortedEntries(folder);
+    const std::string name = entry.path().filename().string();
+    std::error_code error;
+    const bool isFolder = !entry.is_symlink(error) && IsFolder(entry);
+    if (std::string why = LeftoverOf(name, isFolder); !why.empty())
+        return why;
+    if (ignore.Match(path, name, isFolder))
+        return std::string("named in ") + kIgnoreFile;
+    return "";
+}
+
+template <typename OnFile, typename OnFolder>
+void WalkEntries(const fs::path& folder, const std::string& at, const LinkedPaths& links, const IgnorePatterns& ignore,
+                 std::set<std::string>& taken, GuideFolder& guide, OnFile onFile, OnFolder onFolder)
+{
+    std::vector<Refusal>& refusals = guide.refusals;
+    std::vector<fs::directory_entry> entries;
+    for (fs::directory_entry& entry : SortedEntries(folder)) {
+        const std::string path = Joined(at, entry.path().filename().string());
+        if (at.empty() && entry.path().filename() == kIgnoreFile)
+            continue;
+        if (std::string why = WhyLeftOut(entry, path, ignore); !why.empty()) {
+            guide.leftOut.push_back({IsFolder(entry) ? path + "/" : path, std::move(why)});
+            continue;
+        }
+        entries.push_back(std::move(entry));
+    }
     for (const fs::directory_entry& entry : entries)
         taken.insert(LowerAscii(entry.path().filename().string()));
     // Of the names Windows takes for one, the first that a link spells exactly is kept, else the first.
@@ -148,7 +179,7 @@ void WalkEntries(const fs::path& folder, const std::string& at, const LinkedPath
         std::error_code error;
         if (entry.is_symlink(error)) {
             refusals.push_back({path, "a symbolic link, which the guide does not follow: put the file or folder it "
-                                      "leads to in its place", ""});
+                                      "leads to in its place", "", RefusalKind::SymbolicLink});
             continue;
         }
         const auto offer = [&] { return UnusedAsciiName(name, IsFolder(entry), taken); };
@@ -158,7 +189,7 @@ void WalkEntries(const fs::path& folder, const std::string& at, const LinkedPath
             });
             const std::string offered = offer();
             refusals.push_back({path, why + ": rename it to " + (outsideAscii ? "an ASCII name" : "a name") +
-                                          " such as \"" + offered + "\"", Joined(at, offered)});
+                                          " such as \"" + offered + "\"", Joined(at, offered), RefusalKind::Name});
             continue;
         }
         if (const std::string& kept = keptOfLowerName.at(LowerAscii(name)); kept != name) {
@@ -166,7 +197,7 @@ void WalkEntries(const fs::path& folder, const std::string& at, const LinkedPath
             refusals.push_back({path,
                                 CaseCollisionReason(Joined(at, kept), SitesLinking(links, Joined(at, kept)),
                                                     SitesLinking(links, path), offered),
-                                Joined(at, offered)});
+                                Joined(at, offered), RefusalKind::CaseCollision});
             continue;
         }
         if (IsFolder(entry))
@@ -174,7 +205,8 @@ void WalkEntries(const fs::path& folder, const std::string& at, const LinkedPath
         else if (IsRegularFile(entry))
             onFile(name, path);
         else
-            refusals.push_back({path, "neither a file nor a folder: take it out of the guide's folder", ""});
+            refusals.push_back({path, "neither a file nor a folder: take it out of the guide's folder", "",
+                                RefusalKind::NotFileOrFolder});
     }
 }
 
@@ -188,20 +220,26 @@ std::string LevelsWord(std::size_t levels)
 // A folder inside a subfolder (at its path, in firstLevel): every file in it is refused, each offered a name free in
 // firstLevel (whose names are in taken), or the folder itself when it holds none.
 void RefuseDeepFolder(const fs::path& folder, const std::string& path, const std::string& firstLevel,
-                      std::set<std::string>& taken, std::vector<Refusal>& refusals)
+                      const IgnorePatterns& ignore, std::set<std::string>& taken, GuideFolder& guide)
 {
+    std::vector<Refusal>& refusals = guide.refusals;
     std::vector<std::string> files;
     std::error_code error;
     for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        const std::string file = path + "/" + it->path().lexically_relative(folder).generic_string();
+        if (std::string why = WhyLeftOut(*it, file, ignore); !why.empty()) {
+            guide.leftOut.push_back({IsFolder(*it) ? file + "/" : file, std::move(why)});
+            if (IsFolder(*it))
+                it.disable_recursion_pending();
+            continue;
+        }
         if (it->is_regular_file(error))
-            files.push_back(path + "/" + it->path().lexically_relative(folder).generic_string());
+            files.push_back(file);
     }
     std::sort(files.begin(), files.end(), [](const std::string& a, const std::string& b) { return NaturalLess(a, b); });
-    if (files.empty())
-        refusals.push_back({path,
-                            "a folder " + LevelsWord(std::count(path.begin(), path.end(), '/') + 1) +
-                                " levels deep, and empty: a setup makes only folders of files: take it out",
-                            ""});
+    // Nothing in it to carry: left out, so that a folder emptied by moving its files as advised asks nothing more.
+    if (files.empty() && fs::is_empty(folder, error))
+        guide.leftOut.push_back({path + "/", "an empty folder, which a setup would not make"});
     for (const std::string& file : files) {
         const std::string offered = UnusedAsciiName(file.substr(file.rfind('/') + 1), false, taken);
         refusals.push_back({file,
@@ -209,7 +247,7 @@ void RefuseDeepFolder(const fs::path& folder, const std::string& path, const std
                                 " folder levels deep: the manifest carries files at the top level and one subfolder "
                                 "down: move it into " + firstLevel + "/ as \"" + offered +
                                 "\" and change the links to it",
-                            firstLevel + "/" + offered});
+                            firstLevel + "/" + offered, RefusalKind::TooDeep});
     }
 }
 
@@ -226,14 +264,15 @@ GuideFolder ReadGuideFolder(const fs::path& folder, const LinkedPaths& links)
     GuideFolder guide;
     std::error_code error;
     if (!fs::is_directory(folder, error)) {
-        guide.refusals.push_back({"", "no such folder", ""});
+        guide.refusals.push_back({"", "no such folder", "", RefusalKind::NoFolder});
         return guide;
     }
+    const IgnorePatterns ignore = ReadIgnorePatterns(folder);
     std::vector<GuideFile> topFiles;
     std::vector<std::pair<fs::path, std::string>> subfolders;
     std::set<std::string> topTaken;
     WalkEntries(
-        folder, "", links, topTaken, guide.refusals,
+        folder, "", links, ignore, topTaken, guide,
         [&](const std::string& name, const std::string&) {
             if (name != kManifestFile)
                 topFiles.push_back({"", name});
@@ -244,31 +283,50 @@ GuideFolder ReadGuideFolder(const fs::path& folder, const LinkedPaths& links)
 
     const auto start = std::find_if(topFiles.begin(), topFiles.end(),
                                      [](const GuideFile& file) { return file.name == kStartPage; });
-    if (start != topFiles.end())
+    // A start page saved under another name (index.html, Index.htm) is refused by that name, with the one rename
+    // that mends both it and every link to index.htm; it is not carried meanwhile.
+    const auto otherName = std::find_if(topFiles.begin(), topFiles.end(), [](const GuideFile& file) {
+        return LowerAscii(file.name) == "index.html" || LowerAscii(file.name) == kStartPage;
+    });
+    if (start != topFiles.end()) {
         std::rotate(topFiles.begin(), start, start + 1);
-    else
+    } else if (otherName != topFiles.end()) {
+        guide.refusals.push_back({otherName->name,
+                                  "the start page, which the program opens after a setup, is named index.htm: "
+                                  "rename it to \"index.htm\"",
+                                  std::string(kStartPage), RefusalKind::StartPageName});
+        topFiles.erase(otherName);
+    } else {
         guide.refusals.push_back({std::string(kStartPage),
-                                  "missing: the start page, which the program opens after a setup: add it", ""});
+                                  "missing: the start page, which the program opens after a setup: add it", "",
+                                  RefusalKind::StartPageMissing});
+    }
     guide.files = std::move(topFiles);
 
     for (const auto& [path, subfolder] : subfolders) {
         std::size_t entries = 0;
         std::set<std::string> taken;
         WalkEntries(
-            path, subfolder, links, taken, guide.refusals,
+            path, subfolder, links, ignore, taken, guide,
             [&](const std::string& name, const std::string&) {
                 ++entries;
                 guide.files.push_back({subfolder, name});
             },
             [&](const fs::directory_entry& entry, const std::string&, const std::string& at) {
                 ++entries;
-                RefuseDeepFolder(entry.path(), at, subfolder, taken, guide.refusals);
+                RefuseDeepFolder(entry.path(), at, subfolder, ignore, taken, guide);
             });
         if (entries == 0 && fs::is_empty(path, error))
             guide.refusals.push_back(
-                {subfolder, "an empty folder: a setup makes only the folders of its files: take it out", ""});
+                {subfolder, "an empty folder: a setup makes only the folders of its files: take it out", "",
+                 RefusalKind::EmptyFolder});
     }
     if (guide.files.empty())
-        guide.refusals.push_back({"", "the folder holds no files", ""});
+        guide.refusals.push_back({"", "the folder holds no files", "", RefusalKind::NoFiles});
     return guide;
+}
+
+std::string DescribeLeftOut(const std::string& shownPath, const LeftOut& leftOut)
+{
+    return "left out: " + shownPath + ": " + leftOut.why + ", never embedded";
 }

@@ -8,6 +8,7 @@
 
 #include "tools/guide/ascii_text.h"
 #include "tools/guide/dead_link_advice.h"
+#include "tools/guide/guide_path.h"
 #include "tools/guide/whole_file.h"
 
 std::vector<std::string> UnreachedFiles(const std::vector<std::string>& installed, const GuideFileReader& read)
@@ -29,7 +30,11 @@ std::vector<std::string> UnreachedFiles(const std::vector<std::string>& installe
         for (const FollowedLink& link : FollowLinks(path, *data)) {
             if (!link.target)
                 continue;
-            if (const std::optional<std::string> found = index.Find(*link.target); found && reached.insert(*found).second)
+            std::optional<std::string> found = index.Find(*link.target);
+            // A file its link misses for a "#" in its name is told by that link's fault, not again as unreached.
+            if (!found && link.staysInGuide)
+                found = FileNamedByWholeLink(FolderOf(path), link.address, index);
+            if (found && reached.insert(*found).second)
                 waiting.push_back(*found);
         }
     }
@@ -73,7 +78,7 @@ GuideFolder ReadGuideFolderSeeingLinks(const std::filesystem::path& folder)
 {
     GuideFolder first = ReadGuideFolder(folder);
     const bool anyCaseCollision = std::any_of(first.refusals.begin(), first.refusals.end(), [](const Refusal& r) {
-        return r.reason.starts_with("Windows takes it for ");
+        return r.kind == RefusalKind::CaseCollision;
     });
     if (!anyCaseCollision)
         return first;

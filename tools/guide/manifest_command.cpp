@@ -64,7 +64,14 @@ int RunManifestCommand(std::vector<std::string> arguments, std::ostream& out, st
     // writing to std::cerr flushes std::cout. When most lines change (a new guide, not a new edition) and they
     // would fill more than a screen, they would bury the faults: only their count is said, after the faults, unless
     // --list asks for each.
-    const std::vector<ManifestChange> changes = CompareManifests(previous, text);
+    // A start page saved under another name counts as the index.htm it is to be renamed to: not as one dropped.
+    std::vector<GuideFile> renamedAsTold = guide.files;
+    for (const Refusal& refusal : guide.refusals)
+        if (refusal.kind == RefusalKind::StartPageName)
+            renamedAsTold.insert(renamedAsTold.begin(), GuideFile{"", refusal.becomes});
+    const std::vector<ManifestChange> changes =
+        CompareManifests(previous, renamedAsTold.size() == guide.files.size() ? text
+                                                                              : MakeManifest(renamedAsTold, previous));
     const std::size_t lines = guide.files.size() + 1;
     const bool summarised = !listAll && changes.size() * 2 > lines && changes.size() > kChangesOnAScreen;
     ChangeCounts counts;
@@ -74,10 +81,19 @@ int RunManifestCommand(std::vector<std::string> arguments, std::ostream& out, st
         switch (change.kind) {
         case ManifestChange::Kind::Added: ++counts.added; break;
         case ManifestChange::Kind::Dropped: ++counts.dropped; break;
+        case ManifestChange::Kind::FolderRenamed: counts.renamed += change.files; break;
         default: ++counts.renamed; break;
         }
     }
 
+    // Other programs' leftovers, by name unless there are more than a screen's worth.
+    if (guide.leftOut.size() > kChangesOnAScreen && !listAll) {
+        out << "left out: " << guide.leftOut.size() << " files and folders of other programs or named in "
+            << kIgnoreFile << ", never embedded: script/manifest --list " << shown << " names each\n";
+    } else {
+        for (const LeftOut& leftOut : guide.leftOut)
+            out << DescribeLeftOut(at(leftOut.path), leftOut) << "\n";
+    }
     for (const std::string& path : EmbeddedOnlyGuidePaths(text))
         err << DescribeEmbeddedOnly(at(path)) << "\n";
     const std::vector<std::string> installed = InstalledGuidePaths(text);
@@ -88,9 +104,16 @@ int RunManifestCommand(std::vector<std::string> arguments, std::ostream& out, st
         err << DescribeUnreached(at(path)) << "\n";
     if (!unreached.empty())
         err << DescribeUnreachedCount(unreached.size()) << "\n";
+    // The guide's own check before the refusals are told: a refusal names the links its advice mends with it.
+    const GuideCheck check = CheckGuideWhole(installed, read, guide.refusals);
     std::size_t refused = guide.refusals.size();
-    for (const Refusal& refusal : guide.refusals)
-        err << "refused: " << at(refusal.path) << ": " << refusal.reason << "\n";
+    for (const Refusal& refusal : guide.refusals) {
+        const auto settled = check.settledByRefusal.find(refusal.path);
+        err << "refused: "
+            << DescribeRefusal(refusal, settled == check.settledByRefusal.end() ? std::vector<LinkSite>() : settled->second,
+                               shown)
+            << "\n";
+    }
     // The image the program would have, the manifest as written among its items.
     const std::uint64_t image = ProgramImageSize(GuideItemSizes(text, [&](const std::string& subfolder,
                                                                           const std::string& name) {
@@ -117,10 +140,12 @@ int RunManifestCommand(std::vector<std::string> arguments, std::ostream& out, st
         err << "fault: " << at(DescribeProblem(problem)) << "\n";
         ++faults;
     }
-    for (const GuideProblem& problem : CheckGuide(installed, read, guide.refusals)) {
+    for (const GuideProblem& problem : check.faults) {
         err << "fault: " << DescribeGuideProblem(problem, shown) << "\n";
         ++faults;
     }
+    for (const GuideProblem& problem : check.warnings)
+        err << "warning: " << DescribeGuideProblem(problem, shown) << "\n";
     if (summarised && !changes.empty()) {
         out << "manifest: " << lines << " lines, of which most change: a new guide rather than a new edition ("
             << counts.Describe() << "); script/manifest --list " << shown << " names each\n";
@@ -151,5 +176,10 @@ int RunManifestCommand(std::vector<std::string> arguments, std::ostream& out, st
         return 2;
     }
     out << "manifest: wrote " << at("files.txt") << ": " << size << " (" << counts.Describe() << ")\n";
+    if (const std::size_t behind = FilesLeftBehind(previous, text); behind != 0)
+        out << "manifest: users who installed the earlier edition keep " << behind
+            << (behind == 1 ? " file of it that this edition no longer lists" : " files of it that this edition no "
+                                                                                  "longer lists")
+            << " (dropped, or under an old name) beside this one: a setup deletes nothing\n";
     return 0;
 }

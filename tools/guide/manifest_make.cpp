@@ -2,10 +2,13 @@
 // judges the names it keeps.
 #include "tools/guide/manifest_make.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
 
 #include "installer/manifest.h"
+#include "tools/guide/ascii_text.h"
+#include "tools/guide/guide_path.h"
 #include "tools/guide/manifest_check.h"
 
 namespace {
@@ -31,10 +34,90 @@ std::vector<Listed> ListedFiles(std::string_view manifest)
     return listed;
 }
 
-std::string StemOf(const std::string& name)
+std::string SubfolderOf(const std::string& manifestPath)
 {
-    const auto dot = name.rfind('.');
-    return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+    const auto slash = manifestPath.find('\\');
+    return slash == std::string::npos ? std::string() : manifestPath.substr(0, slash);
+}
+
+std::string NameOfPath(const std::string& manifestPath)
+{
+    return manifestPath.substr(manifestPath.find('\\') + 1);
+}
+
+// A subfolder that is gone whole, and a new one that holds files of the same names (at least half of its own), is
+// one folder renamed: its files' added and dropped lines become one line.
+std::vector<ManifestChange> WithFoldersRenamed(std::vector<ManifestChange> changes, const std::vector<Listed>& old,
+                                               const std::vector<Listed>& now)
+{
+    std::set<std::string> oldFolders, nowFolders;
+    for (const Listed& line : old)
+        oldFolders.insert(LowerAscii(SubfolderOf(line.path)));
+    for (const Listed& line : now)
+        nowFolders.insert(LowerAscii(SubfolderOf(line.path)));
+    std::map<std::string, std::set<std::string>> droppedNames;  // gone folder -> names of its dropped files
+    std::map<std::string, std::string> goneSpelling;
+    for (const ManifestChange& change : changes) {
+        const std::string folder = SubfolderOf(change.path);
+        if (change.kind == ManifestChange::Kind::Dropped && !folder.empty() && nowFolders.count(LowerAscii(folder)) == 0) {
+            droppedNames[LowerAscii(folder)].insert(LowerAscii(NameOfPath(change.path)));
+            goneSpelling.emplace(LowerAscii(folder), folder);
+        }
+    }
+    std::map<std::string, std::vector<std::string>> addedNames;  // new folder -> names of its added files
+    std::map<std::string, std::string> newSpelling;
+    for (const ManifestChange& change : changes) {
+        const std::string folder = SubfolderOf(change.path);
+        if (change.kind == ManifestChange::Kind::Added && !folder.empty() && oldFolders.count(LowerAscii(folder)) == 0) {
+            addedNames[LowerAscii(folder)].push_back(LowerAscii(NameOfPath(change.path)));
+            newSpelling.emplace(LowerAscii(folder), folder);
+        }
+    }
+    std::map<std::string, std::string> renamedTo;  // gone folder -> new folder
+    for (const auto& [folder, names] : addedNames) {
+        for (const auto& [gone, goneNames] : droppedNames) {
+            std::size_t shared = 0;
+            for (const std::string& name : names)
+                shared += goneNames.count(name);
+            bool taken = false;
+            for (const auto& pair : renamedTo)
+                taken = taken || pair.first == gone;
+            if (!taken && shared * 2 >= names.size() && shared > 0) {
+                renamedTo[gone] = folder;
+                break;
+            }
+        }
+    }
+    if (renamedTo.empty())
+        return changes;
+    std::vector<ManifestChange> kept;
+    std::map<std::string, std::size_t> moved;  // gone folder -> files moved
+    for (const ManifestChange& change : changes) {
+        const std::string folder = LowerAscii(SubfolderOf(change.path));
+        const std::string name = LowerAscii(NameOfPath(change.path));
+        if (change.kind == ManifestChange::Kind::Dropped && renamedTo.count(folder) != 0) {
+            const auto& names = addedNames[renamedTo[folder]];
+            if (std::find(names.begin(), names.end(), name) != names.end())
+                continue;
+        }
+        if (change.kind == ManifestChange::Kind::Added) {
+            bool movedHere = false;
+            for (const auto& [gone, to] : renamedTo)
+                if (to == folder && droppedNames[gone].count(name) != 0) {
+                    ++moved[gone];
+                    movedHere = true;
+                }
+            if (movedHere)
+                continue;
+        }
+        kept.push_back(change);
+    }
+    for (const auto& [gone, to] : renamedTo) {
+        ManifestChange renamed{ManifestChange::Kind::FolderRenamed, "", newSpelling[to], goneSpelling[gone]};
+        renamed.files = moved[gone];
+        kept.insert(kept.begin(), renamed);
+    }
+    return kept;
 }
 
 std::string Line(const std::string& item, const std::string& path)
@@ -143,7 +226,19 @@ std::vector<ManifestChange> CompareManifests(std::string_view before, std::strin
         if (nowPaths.count(line.path) == 0 && movedFrom.count(line.path) == 0 && dropped.insert(line.path).second)
             changes.push_back({ManifestChange::Kind::Dropped, line.item, line.path, {}});
     }
-    return changes;
+    return WithFoldersRenamed(std::move(changes), old, now);
+}
+
+std::size_t FilesLeftBehind(std::string_view before, std::string_view after)
+{
+    std::set<std::string> now;
+    for (const Listed& line : ListedFiles(after))
+        now.insert(LowerAscii(line.path));
+    std::set<std::string> behind;
+    for (const Listed& line : ListedFiles(before))
+        if (now.count(LowerAscii(line.path)) == 0 && !NameOfPath(line.path).starts_with("_"))
+            behind.insert(LowerAscii(line.path));
+    return behind.size();
 }
 
 std::string DescribeChange(const ManifestChange& change)
@@ -157,6 +252,9 @@ std::string DescribeChange(const ManifestChange& change)
         return "renamed  " + change.before + " to " + change.path + " (" + change.item + ")";
     case ManifestChange::Kind::ItemRenamed:
         return "renamed  " + change.path + "'s item " + change.before + " to " + change.item;
+    case ManifestChange::Kind::FolderRenamed:
+        return "renamed  " + change.before + "\\ to " + change.path + "\\ (" + std::to_string(change.files) +
+               (change.files == 1 ? " file" : " files") + " of the same names, each with a new item name)";
     }
     return {};
 }

@@ -23,15 +23,22 @@ struct ManifestChange {
         Dropped,      // a listed file that is gone
         FileRenamed,  // the item stays, its file's path changed
         ItemRenamed,  // the file stays, under another item name
+        FolderRenamed,  // a folder gone and a new one holding files of the same names: path and before are the
+                        // folders, files how many of its files moved
     };
     Kind kind;
     std::string item;
     std::string path;  // as the manifest writes it
     std::string before;  // FileRenamed: the old path; ItemRenamed: the old item name
+    std::size_t files = 0;
 };
 
 // What after gains, loses and renames against before: files in after's order, then the dropped in before's.
 std::vector<ManifestChange> CompareManifests(std::string_view before, std::string_view after);
+
+// How many files the earlier manifest installed that the later one does not list (their paths compared without case,
+// as Windows compares them): a setup deletes nothing, so users who installed the earlier edition keep them.
+std::size_t FilesLeftBehind(std::string_view before, std::string_view after);
 
 // "added    news\index.htm as NEWS_INDEX", one line of the command's report.
 std::string DescribeChange(const ManifestChange& change);

@@ -136,8 +136,15 @@ bool ReadsAsUtf8(std::string_view page)
 
 std::optional<EncodingFault> ShiftJisFault(std::string_view page, bool styleSheet)
 {
+    return ShiftJisFault(page, styleSheet ? std::string_view("style sheet") : std::string_view());
+}
+
+std::optional<EncodingFault> ShiftJisFault(std::string_view page, std::string_view textKind)
+{
+    const bool styleSheet = !textKind.empty();
+    const std::string kind(textKind);
     const std::string readsAsUtf8 =
-        styleSheet ? "the style sheet reads as UTF-8, not as the Shift-JIS of the pages that load it: save it in "
+        styleSheet ? "the " + kind + " reads as UTF-8, not as the Shift-JIS of the pages that load it: save it in "
                      "Shift-JIS (code page 932)"
                    : "the page reads as UTF-8, not as the Shift_JIS it declares: save it in Shift-JIS (code page 932)";
     if (page.starts_with(kUtf8ByteOrderMark))
@@ -150,7 +157,8 @@ std::optional<EncodingFault> ShiftJisFault(std::string_view page, bool styleShee
     if (const std::size_t at = reader.FirstFault(page); at != std::string_view::npos) {
         return EncodingFault{LineOf(page, at),
                              BytesAt(page, at) + " not Shift-JIS (code page 932), which " +
-                                 (styleSheet ? "the pages that load the style sheet read it as" : "the page declares") +
+                                 (styleSheet ? "the pages that load the " + kind + " read it as"
+                                             : std::string("the page declares")) +
                                  ": save it in Shift-JIS"};
     }
     return std::nullopt;

@@ -20,6 +20,8 @@ struct EncodingFault {
 // The words around a byte at fault are shown (decoded) after its bytes. A style sheet (styleSheet) is read the same
 // way: the pages that load it are Shift-JIS, and so it is read unless it says otherwise.
 std::optional<EncodingFault> ShiftJisFault(std::string_view page, bool styleSheet = false);
+// The same of a text a page loads or links, said of it by its kind ("script", "text file"); empty for a page.
+std::optional<EncodingFault> ShiftJisFault(std::string_view page, std::string_view textKind);
 
 // Whether a browser would read the text as UTF-8 whatever it declares, or should have: a UTF-8 byte order mark, or
 // well-formed UTF-8 holding characters code page 932 has (the first fault ShiftJisFault names).

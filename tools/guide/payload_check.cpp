@@ -37,6 +37,19 @@ int Refuse(const std::vector<std::string>& faults, const fs::path& output, std::
 
 }  // namespace
 
+std::string ShownGuideFolder(const fs::path& payloadDir)
+{
+    // The checkout's top is the folder that holds script/manifest, where the build is started from.
+    for (fs::path top = payloadDir.parent_path(); !top.empty(); top = top.parent_path()) {
+        std::error_code error;
+        if (fs::is_regular_file(top / "script" / "manifest", error))
+            return payloadDir.lexically_relative(top).generic_string();
+        if (top == top.root_path())
+            break;
+    }
+    return payloadDir.generic_string();
+}
+
 std::vector<std::string> UnlistedFiles(const std::vector<GuideFile>& files, std::string_view manifestText)
 {
     std::set<std::string> listed;
@@ -75,32 +88,50 @@ std::optional<std::string> CheckedManifest(const fs::path& payloadDir, std::stri
     }
     const std::string& text = *manifest;
 
+    // Every fault in one run, as script/manifest names them: the manifest against the folder, what the folder's walk
+    // refuses (with the links its advice mends), and the guide's own check of the files a setup would install, told
+    // with the refusals so that a link to a refused file says what to write once it is mended.
+    const std::string shown = ShownGuideFolder(payloadDir);
+    const std::string in = shown + "/";
     std::vector<std::string> faults;
     for (const ManifestProblem& problem :
          CheckManifest(text, [&](const std::string& subfolder, const std::string& fileName) {
              return fs::is_regular_file(payloadDir / subfolder / fileName);
          }))
-        faults.push_back(DescribeProblem(problem));
+        faults.push_back(in + DescribeProblem(problem));
     const GuideFolder folder = ReadGuideFolderSeeingLinks(payloadDir);
-    for (const Refusal& refusal : folder.refusals)
-        faults.push_back(refusal.path + ": " + refusal.reason);
+    for (const LeftOut& leftOut : folder.leftOut)
+        err << DescribeLeftOut(in + leftOut.path, leftOut) << "\n";
+    std::vector<std::string> installed;
+    for (const GuideFile& file : folder.files)
+        if (!file.name.starts_with("_"))
+            installed.push_back(file.GuidePath());
+    const auto read = [&](const std::string& path) { return ReadWholeFile(payloadDir / path); };
+    const GuideCheck check = CheckGuideWhole(installed, read, folder.refusals);
+    for (const Refusal& refusal : folder.refusals) {
+        const auto settled = check.settledByRefusal.find(refusal.path);
+        faults.push_back(DescribeRefusal(
+            refusal, settled == check.settledByRefusal.end() ? std::vector<LinkSite>() : settled->second, shown));
+    }
     for (std::string& fault : UnlistedFiles(folder.files, text))
-        faults.push_back(std::move(fault));
+        faults.push_back(in + fault);
     if (!faults.empty()) {
+        for (const GuideProblem& problem : check.faults)
+            faults.push_back(DescribeGuideProblem(problem, shown));
         Refuse(faults, output, err);
         return std::nullopt;
     }
 
     // Only a sound manifest says which files are installed, and which the program carries.
     for (const std::string& path : EmbeddedOnlyGuidePaths(text))
-        err << DescribeEmbeddedOnly(path) << "\n";
-    const std::vector<std::string> installed = InstalledGuidePaths(text);
-    const auto read = [&](const std::string& path) { return ReadWholeFile(payloadDir / path); };
-    const std::vector<std::string> unreached = UnreachedFiles(installed, read);
+        err << DescribeEmbeddedOnly(in + path) << "\n";
+    const std::vector<std::string> unreached = UnreachedFiles(InstalledGuidePaths(text), read);
     for (const std::string& path : unreached)
-        err << DescribeUnreached(path) << "\n";
+        err << DescribeUnreached(in + path) << "\n";
     if (!unreached.empty())
         err << DescribeUnreachedCount(unreached.size()) << "\n";
+    for (const GuideProblem& problem : check.warnings)
+        err << "warning: " << DescribeGuideProblem(problem, shown) << "\n";
     const std::uint64_t image = ProgramImageSize(
         GuideItemSizes(text, [&](const std::string& subfolder, const std::string& fileName) {
             std::error_code error;
@@ -112,8 +143,8 @@ std::optional<std::string> CheckedManifest(const fs::path& payloadDir, std::stri
         faults.push_back(verdict.message);
     else if (verdict.kind == ImageSizeVerdict::Kind::Warning)
         err << "warning: " << verdict.message << "\n";
-    for (const GuideProblem& problem : CheckGuide(installed, read))
-        faults.push_back(DescribeGuideProblem(problem));
+    for (const GuideProblem& problem : check.faults)
+        faults.push_back(DescribeGuideProblem(problem, shown));
     if (!faults.empty()) {
         Refuse(faults, output, err);
         return std::nullopt;

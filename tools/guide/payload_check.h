@@ -27,6 +27,10 @@ int CheckPayloadAndWriteObject(const std::filesystem::path& payloadDir, CoffMach
                                const std::filesystem::path& output, std::ostream& err,
                                const ImageSizeLimits& limits = kImageSizeLimits);
 
+// The guide's folder as the build's messages name it, so that a path or command in them works from the checkout's
+// top: relative to the folder above it that holds script/manifest ("payload"), else as given.
+std::string ShownGuideFolder(const std::filesystem::path& payloadDir);
+
 // "magic/mag17.jpg: not in files.txt, so the program would not carry it: run script/manifest", one line for each
 // file of the folder that the manifest does not list, in the folder's order.
 std::vector<std::string> UnlistedFiles(const std::vector<GuideFile>& files, std::string_view manifestText);

@@ -10,6 +10,8 @@ import subprocess
 import tempfile
 from dataclasses import dataclass, field
 
+import validity
+
 from pe_file import (Malformed, Misplaced, PeLayout, Unreadable, check_certificate_entry, check_placement,  # noqa: F401
                      pe_layout, program_digest)
 
@@ -203,7 +205,7 @@ class Forged(Exception):
 def check_signature(signature):
     """Verifies the signer's signature over the signed attributes and that those attributes' digest is the signed
     content's, leaving the certificate chain's trust unchecked. Returns the signer's and its issuer's names
-    (/CN=.../O=...). The verdict is openssl's exit status."""
+    (/CN=.../O=...) and the signer's validity (validity.Validity). The verdict is openssl's exit status."""
     with tempfile.TemporaryDirectory() as work:
         pkcs7, content, signer = (os.path.join(work, name) for name in ("signature.p7", "content", "signer.pem"))
         with open(pkcs7, "wb") as f:
@@ -218,5 +220,6 @@ def check_signature(signature):
             raise Forged("; ".join(dict.fromkeys(reasons)) or result.stderr.strip() or "openssl refused it")
         names = subprocess.run(["openssl", "x509", "-in", signer, "-noout", "-subject", "-issuer", "-nameopt",
                                 "compat"], capture_output=True, text=True, check=True).stdout.splitlines()
+        dates = validity.of_certificate(signer)
     fields = dict(line.partition("=")[::2] for line in names)
-    return fields.get("subject", "").strip(), fields.get("issuer", "").strip()
+    return fields.get("subject", "").strip(), fields.get("issuer", "").strip(), dates

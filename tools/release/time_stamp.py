@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 # A signature's RFC 3161 time stamp (osslsigncode -ts), checked as Windows checks it before it lets the signature
 # outlive its certificate: the time-stamping authority's token is its signer's (openssl cms, the chain aside), that
-# signer's certificate is for time stamping, and the token's message imprint is the digest of this signature's own
-# signature value, so that the time vouched for is this signature's and no other's.
+# signer's certificate is for time stamping and was valid at the time it vouches for, and the token's message imprint
+# is the digest of this signature's own signature value, so that the time vouched for is this signature's and no
+# other's.
 import datetime
 import hashlib
 import os
@@ -11,6 +12,7 @@ import tempfile
 from dataclasses import dataclass
 
 import authenticode
+import validity
 
 OID_SIGNED_DATA = "1.2.840.113549.1.7.2"
 OID_TST_INFO = "1.2.840.113549.1.9.16.1.4"
@@ -23,18 +25,19 @@ class BadTimeStamp(Exception):
 @dataclass
 class TimeStamp:
     time: str  # as OpenSSL prints times
+    moment: datetime.datetime  # the same, UTC without a zone
     signer: str  # the time-stamping authority's certificate, /CN=...
     issuer: str
     serial: int
 
 
 def _generalized_time(item):
-    """GeneralizedTime, with or without fractions of a second."""
+    """GeneralizedTime, with or without fractions of a second: as OpenSSL prints it, and as a datetime."""
     text = item.contents.decode("ascii").rstrip("Z")
     whole, _, fraction = text.partition(".")
     moment = datetime.datetime.strptime(whole, "%Y%m%d%H%M%S")
     shown = f"{moment:%H:%M:%S}" + (f".{fraction}" if fraction else "")
-    return f"{moment:%b} {moment.day:2d} {shown} {moment:%Y} GMT"
+    return f"{moment:%b} {moment.day:2d} {shown} {moment:%Y} GMT", moment
 
 
 def _tst_info(token):
@@ -74,7 +77,7 @@ def check_time_stamp(signature):
         algorithm = authenticode.DIGESTS.get(authenticode.oid_text(imprint[0].children()[0]))
         stated = imprint[1].contents.hex()
         serial = int.from_bytes(fields[3].contents, "big")
-        time = _generalized_time(fields[4])
+        time, moment = _generalized_time(fields[4])
     except (authenticode.Unreadable, IndexError, ValueError) as error:
         raise BadTimeStamp(f"its time stamp cannot be read: {error}") from None
     if algorithm is None:
@@ -100,4 +103,7 @@ def check_time_stamp(signature):
         if "Time Stamping" not in _purposes(signer):
             raise BadTimeStamp(f"its time stamp's signer {subject} has no certificate for time stamping (extended "
                                "key usage timeStamping): Windows disregards such a time stamp")
-    return TimeStamp(time, subject, issuer, serial)
+        fault = validity.of_certificate(signer).fault_at(moment, "at the time it vouches for")
+        if fault:
+            raise BadTimeStamp(f"its time stamp's signer {fault}: Windows disregards such a time stamp")
+    return TimeStamp(time, moment, subject, issuer, serial)

@@ -7,10 +7,13 @@
 # nothing after it but its padding; the digest the program's Authenticode signature was made for is the program's
 # (headers, sections, without the checksum, the certificate table's entry and the table), the signer's signature
 # over it is sound (openssl, the certificate chain aside), a time stamp's countersignature is sound, by a
-# time-stamping certificate, and made for this signature (its time shown), and, given a certificate authority, the
-# signer's certificate leads to it (osslsigncode verify -CAfile). Without an authority everything but the trust in
-# the authority is checked, and the signer is named. A release (not a trial build) whose signer Windows would not
-# trace to an authority it knows is warned about, with the consequence (publisher_trust.py).
+# time-stamping certificate valid at the time it vouches for, and made for this signature (its time shown), the
+# signer's certificate was valid at the time stamp's time (now, without a time stamp), and, given a certificate
+# authority, the signer's certificate leads to it (osslsigncode verify -CAfile). Without an authority everything but
+# the trust in the authority is checked, and the signer is named. The detached signature beside the zip
+# (Tavelor2-...-win32.p7s), when SHA256SUMS names one, is the program's, byte for byte. A release (not a trial build)
+# whose signer Windows would not trace to an authority it knows is warned about, with the consequence
+# (publisher_trust.py).
 #
 # A trial build (script/package --trial) is said to be one: the zip's comment carries its mark, whatever the file is
 # called, and a name that says otherwise fails; a release's zip has no comment.
@@ -29,6 +32,7 @@ import authenticode
 import make_release
 import publisher_trust
 import time_stamp
+import validity
 
 PROGRAM = make_release.PROGRAM
 HELP_FOLDER = make_release.HELP_FOLDER + "/"
@@ -74,19 +78,43 @@ def check_trial(archive, zip_path):
     return text
 
 
-def check_sum(zip_path):
+def _listed(zip_path):
     sums = os.path.join(os.path.dirname(os.path.abspath(zip_path)), SUMS)
     if not os.path.isfile(sums):
         raise Rejected(f"no {SUMS} beside {zip_path}")
-    name = os.path.basename(zip_path)
     with open(sums) as f:
-        listed = {line.split()[1].lstrip("*"): line.split()[0] for line in f if len(line.split()) == 2}
+        return {line.split()[1].lstrip("*"): line.split()[0] for line in f if len(line.split()) == 2}
+
+
+def check_sum(zip_path, name=None):
+    """The SHA-256 of the zip (or of the file name beside it), once SHA256SUMS agrees."""
+    listed = _listed(zip_path)
+    name = name or os.path.basename(zip_path)
     if name not in listed:
         raise Rejected(f"{SUMS} has no line for {name}")
-    actual = make_release.sha256_of(zip_path)
+    actual = make_release.sha256_of(os.path.join(os.path.dirname(os.path.abspath(zip_path)), name))
     if actual != listed[name].lower():
         raise Rejected(f"{name}: its SHA-256 is {actual}, {SUMS} says {listed[name]}")
     return actual
+
+
+def check_detached(zip_path, signature):
+    """The detached signature beside the zip, when there is one: named in SHA256SUMS, and the program's own."""
+    name = make_release.signature_name(os.path.basename(zip_path))
+    path = os.path.join(os.path.dirname(os.path.abspath(zip_path)), name)
+    if not os.path.exists(path):
+        if name in _listed(zip_path):
+            raise Rejected(f"{SUMS} names {name}, the release's signature, but it is not beside the zip")
+        print(f"verify: no detached signature ({name}) beside the zip: the release cannot be rebuilt with "
+              "script/package --with-signature from here")
+        return
+    if signature is None:
+        raise Rejected(f"{name} lies beside a release whose {PROGRAM} is not signed")
+    digest = check_sum(zip_path, name)
+    with open(path, "rb") as f:
+        if f.read() != signature.pkcs7:
+            raise Rejected(f"{name} is not the signature {PROGRAM} carries: it is another release's")
+    print(f"verify: {name}, SHA-256 {digest} as {SUMS} says, is the signature {PROGRAM} carries")
 
 
 def check_signature(program_bytes, ca):
@@ -123,21 +151,45 @@ def check_signature(program_bytes, ca):
         raise Rejected(f"{PROGRAM} has been changed since it was signed: its digest is {calculated}, "
                        f"its signature was made for {signature.signed_digest}")
     try:
-        signer, issuer = authenticode.check_signature(signature)
+        signer, issuer, dates = authenticode.check_signature(signature)
     except authenticode.Forged as error:
         raise Rejected(f"{PROGRAM}: its signature is not its signer's (forged or damaged): {error}") from None
+    stamp = check_time_stamp(signature)
+    check_dates(dates, stamp)
     if ca:
         check_chain(program_bytes, ca)
-    return signature, signer, issuer
+    return signature, signer, issuer, stamp
+
+
+def check_dates(dates, stamp):
+    """The signer's certificate valid when the time stamp says it signed; without a time stamp, valid now, since
+    Windows then judges the signature at the moment it looks at it."""
+    if stamp is not None:
+        fault = dates.fault_at(stamp.moment, "at the time stamp's time")
+        if fault:
+            raise Rejected(f"{PROGRAM}: its signer's certificate {fault}: a time stamp keeps a signature valid only "
+                           "when the certificate was valid at its time")
+        return
+    fault = dates.fault_at(validity.now(), "now")
+    if fault:
+        raise Rejected(f"{PROGRAM}: its signer's certificate {fault}, and the signature carries no time stamp: "
+                       "Windows shows such a program as unsigned")
 
 
 def check_chain(program_bytes, ca):
-    """osslsigncode's verdict, by its exit status, on the chain from the signer to the authority."""
+    """osslsigncode's verdict, by its exit status, on the chain from the signer to the authority. osslsigncode judges
+    that chain at the time stamp's time once the time stamp's own chain verifies, which it checks against its
+    -TSA-CAfile: the authorities this machine knows, and the one given."""
     with tempfile.TemporaryDirectory() as work:
-        program = os.path.join(work, PROGRAM)
+        program, authorities = os.path.join(work, PROGRAM), os.path.join(work, "time-stamp-authorities.pem")
         with open(program, "wb") as f:
             f.write(program_bytes)
-        result = subprocess.run(["osslsigncode", "verify", "-in", program, "-CAfile", ca],
+        with open(authorities, "wb") as f:
+            for source in (ca, publisher_trust.KNOWN_AUTHORITIES):
+                if os.path.isfile(source):
+                    with open(source, "rb") as known:
+                        f.write(known.read().rstrip(b"\n") + b"\n")
+        result = subprocess.run(["osslsigncode", "verify", "-in", program, "-CAfile", ca, "-TSA-CAfile", authorities],
                                 capture_output=True, text=True)
     if result.returncode != 0:
         output = result.stdout + result.stderr
@@ -148,21 +200,25 @@ def check_chain(program_bytes, ca):
 
 
 def check_time_stamp(signature):
-    """The time stamp's time and signer, checked; or says that there is none, and what that means."""
+    """The time stamp's time and signer, checked; None when there is none."""
     if signature.time_stamped and not signature.time_stamp_token:
         raise Rejected(f"{PROGRAM}: its signature carries an older kind of countersignature (PKCS#9), which this "
                        "check does not read: time-stamp it with an RFC 3161 server (script/package --timestamp URL)")
     try:
-        stamp = time_stamp.check_time_stamp(signature)
+        return time_stamp.check_time_stamp(signature)
     except time_stamp.BadTimeStamp as error:
         raise Rejected(f"{PROGRAM}: {error}") from None
+
+
+def report_time_stamp(stamp, dates_checked):
+    """Says what the time stamp vouches for, or that there is none and what that means."""
     if stamp is None:
         print(f"verify: {PROGRAM} carries no time stamp: Windows accepts its signature only while the signer's "
               "certificate is valid, and shows the program as unsigned after it expires")
     else:
         print(f"verify: {PROGRAM} time-stamped at {stamp.time} by {stamp.signer} (issued by {stamp.issuer}, serial "
               f"{stamp.serial}): the countersignature is sound, its signer is for time stamping, and its message "
-              "imprint is this signature's")
+              f"imprint is this signature's; {dates_checked}")
 
 
 def release_in(folder):
@@ -186,7 +242,7 @@ def verify(zip_path, ca):
     if trial:
         print(f"verify: a TRIAL BUILD, not a release: the zip says \"{trial}\"")
     print(f"verify: SHA-256 {check_sum(zip_path)} as {SUMS} says")
-    signature, signer, issuer = check_signature(program_bytes, ca)
+    signature, signer, issuer, stamp = check_signature(program_bytes, ca)
     print(f"verify: {PROGRAM} signed by {signer} (issued by {issuer}) "
           f"on {signature.signing_time or 'no stated time'}, as \"{signature.description}\""
           + (f" {signature.url}" if signature.url else "")
@@ -197,7 +253,10 @@ def verify(zip_path, ca):
     else:
         print(f"verify: {PROGRAM}: the signer's signature is sound and matches its bytes; the trust in its "
               "authority was not checked (give --ca CA.pem to check it)")
-    check_time_stamp(signature)
+    report_time_stamp(stamp, "both certificates were valid at its time")
+    if stamp is None:
+        print(f"verify: {PROGRAM}: its signer's certificate is valid now, {validity.shown(validity.now())}")
+    check_detached(zip_path, signature)
     if not trial:
         reason = publisher_trust.unknown_publisher(signature.pkcs7, signer)
         if reason:
