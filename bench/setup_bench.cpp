@@ -1,4 +1,5 @@
-// Times the setup run against the bare limit: the same files written from the same mapped payload with nothing else.
+// Times the setup run against the bare limit: the same files written from the same mapped payload with nothing else;
+// and against the same run without its check of every item's checksum, to show what the check costs.
 #include <windows.h>
 #include <psapi.h>
 #include <commctrl.h>
@@ -13,8 +14,10 @@
 #include "bench/step_clock.h"
 #include "bench/timing.h"
 #include "installer/Unit3.h"
+#include "installer/item_checksums.h"
 #include "installer/manifest.h"
 #include "installer/setup_run.h"
+#include "platform/payload_checksums.h"
 #include "platform/platform.h"
 #include "platform/win/application.h"
 #include "platform/win/environment_win.h"
@@ -70,12 +73,14 @@ std::vector<Copy> PlanCopies(Payload& payload, std::size_t& totalBytes)
     return copies;
 }
 
-// The files written from the mapped bytes and their folders made, nothing else; afterEach runs after every file.
-template <typename AfterEach>
-void WriteAll(const std::wstring& root, const std::vector<Copy>& copies, AfterEach afterEach)
+// The files written from the mapped bytes and their folders made, nothing else; beforeEach runs before every file
+// with its bytes, afterEach after it.
+template <typename BeforeEach, typename AfterEach>
+void WriteAll(const std::wstring& root, const std::vector<Copy>& copies, BeforeEach beforeEach, AfterEach afterEach)
 {
     CreateDirectoryW(root.c_str(), nullptr);
     for (const Copy& copy : copies) {
+        beforeEach(copy.bytes);
         if (!copy.folder.empty())
             CreateDirectoryW((root + copy.folder).c_str(), nullptr);
         const UniqueFile file(CreateFileW((root + copy.path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
@@ -91,12 +96,13 @@ void WriteAll(const std::wstring& root, const std::vector<Copy>& copies, AfterEa
 
 void WriteBare(const std::wstring& root, const std::vector<Copy>& copies)
 {
-    WriteAll(root, copies, [] {});
+    WriteAll(root, copies, [](std::span<const std::byte>) {}, [] {});
 }
 
-// The least a run with a progress window and a Cancel button can cost: the bare loop, plus a plain window with a
-// progress bar made, shown and destroyed, plus one look at the message queue after every file. What the program
-// does beyond this is its own overhead.
+// The least a run with a progress window and a Cancel button that writes only undamaged items can cost: the bare loop,
+// plus the checksum of every item's bytes before it is written (zlib's crc32, as the run's check), plus a plain
+// window with a progress bar made, shown and destroyed, plus one look at the message queue after every file. What
+// the program does beyond this is its own overhead.
 void WriteFloor(const std::wstring& root, const std::vector<Copy>& copies)
 {
     const HWND window = CreateWindowExW(WS_EX_TOPMOST, L"Static", L"floor", WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU,
@@ -106,7 +112,8 @@ void WriteFloor(const std::wstring& root, const std::vector<Copy>& copies)
     SendMessageW(bar, PBM_SETRANGE32, 0, static_cast<LPARAM>(copies.size()));
     ShowWindow(window, SW_SHOW);
     UpdateWindow(window);
-    WriteAll(root, copies, [] {
+    // The result goes unused: the call, into zlib, is made all the same.
+    WriteAll(root, copies, [](std::span<const std::byte> bytes) { PayloadChecksum(bytes); }, [] {
         // The cheapest pump that still sees a click: ask whether anything waits, drain only then.
         MSG message;
         if (HIWORD(GetQueueStatus(QS_ALLINPUT)) != 0)
@@ -140,7 +147,7 @@ void PrintSteps(const std::vector<std::vector<double>>& steps, const std::vector
     std::printf("  progress bar moved             %7.1f\n", ms(Step::BarMoved));
     std::printf("  message pumps (%zu)           %7.1f\n", files, ms(Step::Pump));
     std::printf("  progress window released       %7.1f\n", ms(Step::WindowReleased));
-    std::printf("  the rest (manifest, paths)     %7.1f\n", total - counted);
+    std::printf("  the rest (manifest, checksums) %7.1f\n", total - counted);
     std::printf("  whole run                      %7.1f\n", total);
 }
 
@@ -174,8 +181,8 @@ int wmain(int argc, wchar_t** argv)
     const std::vector<Copy> copies = PlanCopies(payload, totalBytes);
     std::printf("payload: %zu files, %.1f MB, %d runs of each\n", copies.size(), totalBytes / 1e6, runs);
 
-    // Alternating the two, and which goes first, keeps slow drifts of the machine from favouring either.
-    std::vector<double> setupTimes, bareTimes, floorTimes;
+    // Alternating them, and which goes first, keeps slow drifts of the machine from favouring any.
+    std::vector<double> setupTimes, uncheckedTimes, bareTimes, floorTimes;
     for (int run = 0; run < runs; ++run) {
         const auto bareRun = [&] {
             const std::wstring bareRoot = base + L"bare-" + std::to_wstring(run) + L"\\";
@@ -183,22 +190,26 @@ int wmain(int argc, wchar_t** argv)
             const std::wstring floorRoot = base + L"floor-" + std::to_wstring(run) + L"\\";
             floorTimes.push_back(Time([&] { WriteFloor(floorRoot, copies); }));
         };
-        const auto setupRun = [&] {
-            ContentRoot = Narrow(base) + "setup-" + std::to_string(run) + "\\";
+        const auto setupRun = [&](const char* name, ItemCheck check, std::vector<double>& times) {
+            ContentRoot = Narrow(base) + name + "-" + std::to_string(run) + "\\";
             CreateDirectoryW(Widen(ContentRoot).c_str(), nullptr);
             bool completed = false;
-            setupTimes.push_back(Time([&] { RunSetup(os, [&] { completed = true; }); }));
+            times.push_back(Time([&] { RunSetup(os, [&] { completed = true; }, check); }));
             if (!completed) {
-                std::fprintf(stderr, "the setup run did not complete\n");
+                std::fprintf(stderr, "the %s run did not complete\n", name);
                 std::exit(1);
             }
         };
+        const auto checkedRun = [&] { setupRun("setup", ItemCheck::Checksums, setupTimes); };
+        const auto uncheckedRun = [&] { setupRun("unchecked", ItemCheck::NoneForTheBenchmark, uncheckedTimes); };
         if (run % 2) {
-            setupRun();
+            checkedRun();
+            uncheckedRun();
             bareRun();
         } else {
             bareRun();
-            setupRun();
+            uncheckedRun();
+            checkedRun();
         }
     }
     // Then runs with a stopwatch on every seam, apart from the timed ones above so that the stopwatches cost them
@@ -228,6 +239,19 @@ int wmain(int argc, wchar_t** argv)
             progress->Show();
             ui.ProcessMessages();
         }));
+    // What the check costs by itself: every item written by a run checked against its checksum, nothing written.
+    std::vector<double> checkTimes;
+    {
+        const std::vector<std::string> lines = LoadManifest(payload);
+        for (int run = 0; run < runs; ++run)
+            checkTimes.push_back(Time([&] {
+                const ItemChecksums checksums(payload, lines);
+                std::string lastKey;
+                for (const std::string& line : lines)
+                    if (const auto entry = EntryToInstall(line, lastKey))
+                        checksums.Check(*entry, payload.OpenPayloadItem(entry->ItemName));
+            }));
+    }
     // What the run's once-per-file message pump costs by itself, with nothing to dispatch.
     const double pumps = Time([&] {
         for (std::size_t file = 0; file < copies.size(); ++file)
@@ -242,10 +266,18 @@ int wmain(int argc, wchar_t** argv)
     const double setup = Median(setupTimes);
     const double bare = Median(bareTimes);
     Report("setup run:", setup, copies.size(), totalBytes);
+    const double unchecked = Median(uncheckedTimes);
+    Report("unchecked:", unchecked, copies.size(), totalBytes);
+    std::printf("  (the same run without checking each item against its checksum: the check adds %.1f ms, %.1f %%)\n",
+                (setup - unchecked) * 1000, unchecked > 0 ? (setup - unchecked) / unchecked * 100 : 0.0);
+    const double check = Median(checkTimes);
+    std::printf("checksums alone: median %.1f ms (%zu items, %.1f MB, %.0f MB/s: the table read, each item checked)\n",
+                check * 1000, copies.size(), totalBytes / 1e6, check > 0 ? totalBytes / check / 1e6 : 0.0);
     Report("bare limit:", bare, copies.size(), totalBytes);
     const double floor = Median(floorTimes);
     Report("floor:", floor, copies.size(), totalBytes);
-    std::printf("  (the floor: the bare loop, a bare progress window made, shown and released, one empty pump a file)\n");
+    std::printf("  (the floor: the bare loop, each item's checksum, a bare progress window made, shown and released,"
+                " one empty pump a file)\n");
     std::printf("progress window alone: median %.1f ms (made, shown, released)\n", Median(windowTimes) * 1000);
     std::printf("message pumps alone: %.1f ms (%zu empty pumps, %.0f us each)\n", pumps * 1000, copies.size(),
                 pumps * 1e6 / copies.size());
@@ -254,5 +286,6 @@ int wmain(int argc, wchar_t** argv)
                 totalBytes / 1e6);
     PrintTurnRatio("run/limit", setupTimes, bareTimes);
     PrintTurnRatio("run/floor", setupTimes, floorTimes);
+    PrintTurnRatio("run/run unchecked", setupTimes, uncheckedTimes);
     return 0;
 }

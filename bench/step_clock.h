@@ -66,6 +66,10 @@ public:
     {
         return clock_.Measure(Step::ResourceLookup, [&] { return inner_.OpenPayloadItem(name); });
     }
+    std::optional<std::span<const std::byte>> FindPayloadItem(const std::string& name) override
+    {
+        return clock_.Measure(Step::ResourceLookup, [&] { return inner_.FindPayloadItem(name); });
+    }
 
 private:
     Payload& inner_;

@@ -2,10 +2,12 @@
 #include "installer/setup_run.h"
 
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "installer/item_checksums.h"
 #include "installer/manifest.h"
 #include "launcher/page_launcher.h"
 #include "platform/scope_exit.h"
@@ -30,7 +32,7 @@ bool SetupRunning()
     return running;
 }
 
-void RunSetup(Platform& os, const std::function<void()>& onComplete)
+void RunSetup(Platform& os, const std::function<void()>& onComplete, ItemCheck check)
 {
     // The run pumps messages, so a click could call RunSetup again from inside itself; this keeps it to one.
     if (running)
@@ -43,6 +45,10 @@ void RunSetup(Platform& os, const std::function<void()>& onComplete)
     CreateMissingDir(os.files, contentDir);
     const std::vector<std::string> lines = LoadManifest(os.payload);
     const int count = static_cast<int>(lines.size());
+    // A program without its table, or with one made for another manifest, is refused before its window shows.
+    std::optional<ItemChecksums> checksums;
+    if (check == ItemCheck::Checksums)
+        checksums.emplace(os.payload, lines);
 
     // Released on every way out: completion (explicitly, before the notices), cancellation and errors.
     std::unique_ptr<ProgressWindow> progress = os.ui.CreateProgressWindow();
@@ -61,9 +67,13 @@ void RunSetup(Platform& os, const std::function<void()>& onComplete)
         const auto plan = PlanEntry(line, contentDir, lastKey);
         if (!plan)
             continue;
+        // A damaged item ends the run before anything of it reaches the disk, its subfolder included.
+        const std::span<const std::byte> item = os.payload.OpenPayloadItem(plan->entry.ItemName);
+        if (checksums)
+            checksums->Check(plan->entry, item);
         if (!plan->entry.Subfolder.empty() && subfoldersSeen.insert(plan->entry.Subfolder).second)
             CreateMissingDir(os.files, contentDir + plan->entry.Subfolder);
-        os.files.WriteNewFile(plan->targetPath, os.payload.OpenPayloadItem(plan->entry.ItemName));
+        os.files.WriteNewFile(plan->targetPath, item);
         os.ui.ProcessMessages();
         if (SetupAbandoned)
             return;

@@ -52,6 +52,12 @@ AppError PropertyRangeError(std::string_view property)
     return AppError(FormatText("プロパティ %s の範囲を超えています", {property}));
 }
 
+AppError DamagedProgramError(std::string_view part)
+{
+    return AppError(FormatText("プログラムが壊れています（%s のデータが正しくありません）。プログラムをもう一度入手してください。",
+                               {part}));
+}
+
 AppError WindowCreationError()
 {
     return AppError("ウィンドウを作成できません");

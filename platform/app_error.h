@@ -29,6 +29,9 @@ AppError SetDataError(std::string_view name);
 AppError InvalidDataTypeError(std::string_view name);
 // A control property set outside its allowed values, with the control's class.
 AppError PropertyRangeError(std::string_view property);
+// A part of the program that is not as the build made it (an item whose bytes fail its checksum, a checksum table that
+// is missing or made for another manifest), with the part's name: the program is damaged and must be obtained again.
+AppError DamagedProgramError(std::string_view part);
 // A window or control that the system refused to create.
 AppError WindowCreationError();
 // A function of a system library that the program binds at its first call and cannot find (nor, perhaps, the

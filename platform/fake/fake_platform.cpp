@@ -2,6 +2,7 @@
 #include "platform/fake/fake_platform.h"
 
 #include "platform/app_error.h"
+#include "platform/payload_checksums.h"
 
 namespace {
 
@@ -97,12 +98,29 @@ void FakeFileSystem::WriteNewFile(const std::string& path, std::span<const std::
     files[path].assign(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }
 
-std::span<const std::byte> FakePayload::OpenPayloadItem(const std::string& name)
+std::optional<std::span<const std::byte>> FakePayload::FindPayloadItem(const std::string& name)
 {
     const auto item = items.find(name);
     if (item == items.end())
-        throw ResourceNotFoundError(name);
+        return std::nullopt;
     return std::as_bytes(std::span(item->second));
+}
+
+std::span<const std::byte> FakePayload::OpenPayloadItem(const std::string& name)
+{
+    if (const auto item = FindPayloadItem(name))
+        return *item;
+    throw ResourceNotFoundError(name);
+}
+
+void FakePayload::AddChecksumTable()
+{
+    std::vector<std::pair<std::string, std::uint32_t>> checksums;
+    for (const auto& [name, bytes] : items) {
+        if (name != kChecksumItem)
+            checksums.emplace_back(name, PayloadChecksum(std::as_bytes(std::span(bytes))));
+    }
+    items[kChecksumItem] = ChecksumTableText(checksums);
 }
 
 FakeProgressWindow::~FakeProgressWindow()

@@ -52,6 +52,10 @@ private:
 class FakePayload : public Payload {
 public:
     std::span<const std::byte> OpenPayloadItem(const std::string& name) override;
+    std::optional<std::span<const std::byte>> FindPayloadItem(const std::string& name) override;
+    // Puts in the table of checksums the build writes beside the items (platform/payload_checksums.h), made from the
+    // items as they are now: a later change to an item is then damage that a setup run must catch.
+    void AddChecksumTable();
     std::map<std::string, std::string> items;
 };
 

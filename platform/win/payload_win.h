@@ -13,6 +13,7 @@ public:
     explicit WinPayload(HMODULE module);
 
     std::span<const std::byte> OpenPayloadItem(const std::string& name) override;
+    std::optional<std::span<const std::byte>> FindPayloadItem(const std::string& name) override;
 
 private:
     HMODULE module_;

@@ -26,10 +26,18 @@ std::string QuotedPathOf(const std::string& line)
 
 std::vector<std::string> PathsASetupWrites(const std::string& payloadFolder)
 {
+    std::vector<std::string> paths;
+    for (SetupWrite& write : WritesOfASetup(payloadFolder))
+        paths.push_back(std::move(write.path));
+    return paths;
+}
+
+std::vector<SetupWrite> WritesOfASetup(const std::string& payloadFolder)
+{
     const std::optional<std::string> list = ReadWholeFile(payloadFolder + "\\files.txt");
     if (!list)
         throw std::runtime_error("cannot read " + payloadFolder + "\\files.txt");
-    std::vector<std::string> paths;
+    std::vector<SetupWrite> writes;
     std::size_t start = 0;
     while (start < list->size()) {
         std::size_t end = list->find('\n', start);
@@ -47,9 +55,9 @@ std::vector<std::string> PathsASetupWrites(const std::string& payloadFolder)
         const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
         if (item == "FILES" || name.starts_with("_"))
             continue;
-        paths.push_back(path);
+        writes.push_back({item, path});
     }
-    return paths;
+    return writes;
 }
 
 TreeListing ListTree(const std::string& folder)

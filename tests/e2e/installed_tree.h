@@ -11,6 +11,12 @@
 // The paths relative to the content folder ("attack\att01.jpg") that a full setup writes, read from the site's own
 // files.txt in payloadFolder: every line but the list itself and the files whose names begin with "_".
 std::vector<std::string> PathsASetupWrites(const std::string& payloadFolder);
+// The same with the item each file is written from, in the manifest's order.
+struct SetupWrite {
+    std::string item;
+    std::string path;
+};
+std::vector<SetupWrite> WritesOfASetup(const std::string& payloadFolder);
 
 // Every file and every folder under folder, as paths relative to it, sorted.
 struct TreeListing {

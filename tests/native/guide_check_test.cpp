@@ -132,6 +132,7 @@ TEST(GuideCheck, ChecksWhatASetupRunInstalls)
     ContentRoot = "C:\\Roaming\\";
     system.payload.items = {
         {"FILES", manifest}, {"INDEX", "<html>"}, {"_INDEX", "<html>"}, {"MAGIC_MAG1", "GIF89a"}};
+    system.payload.AddChecksumTable();
     RunSetup(system.os, [] {});
 
     const std::vector<std::string> installed = InstalledGuidePaths(manifest);

@@ -45,6 +45,7 @@ TEST(InstalledList, SetupWritesWhatTheToolLists)
     system.files.dirs.insert(kDir + "story");
     system.files.dirs.insert(kDir + "story\\maps");
     ContentRoot = kRoot + "\\";
+    system.payload.AddChecksumTable();
     RunSetup(system.os, [] {});
 
     std::vector<std::string> written;

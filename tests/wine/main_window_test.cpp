@@ -62,6 +62,7 @@ protected:
         fakes.payload.items["INDEX"] = "<html>start</html>";
         fakes.payload.items["ABOUT"] = "<html>about</html>";
         fakes.payload.items["MAGIC_MAG16"] = "GIF89a";
+        fakes.payload.AddChecksumTable();
     }
     ~MainWindowTest() override { Application.ProcessMessages(); }
 

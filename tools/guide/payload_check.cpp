@@ -9,7 +9,9 @@
 #include <set>
 
 #include "installer/manifest.h"
+#include "platform/payload_checksums.h"
 #include "tools/guide/guide_check.h"
+#include "tools/guide/guide_checksums.h"
 #include "tools/guide/guide_links.h"
 #include "tools/guide/manifest_check.h"
 #include "tools/guide/program_image.h"
@@ -170,7 +172,13 @@ int CheckPayloadAndWriteScript(const fs::path& payloadDir, const fs::path& outpu
     const std::optional<std::string> manifest = CheckedManifest(payloadDir, dir, output, err, limits);
     if (!manifest)
         return 1;
-    return WriteOutput(output, PayloadResourceScript(*manifest, dir), err);
+    std::string script = PayloadResourceScript(*manifest, dir);
+    try {
+        script += ChecksumTableStatement(GuideFileChecksums(payloadDir, *manifest));
+    } catch (const fs::filesystem_error& unread) {
+        return Refuse({std::string("payload_rc: ") + unread.what()}, output, err);
+    }
+    return WriteOutput(output, script, err);
 }
 
 int CheckPayloadAndWriteObject(const fs::path& payloadDir, CoffMachine machine, const fs::path& output,
@@ -181,14 +189,17 @@ int CheckPayloadAndWriteObject(const fs::path& payloadDir, CoffMachine machine, 
     if (!manifest)
         return 1;
     std::vector<RcdataItem> items;
+    ItemChecksumList checksums;
     for (const std::string& line : SplitManifestLines(*manifest)) {
         const ManifestEntry entry = ParseManifestLine(line);
         const fs::path file = payloadDir / entry.Subfolder / entry.FileName;
         std::optional<std::string> bytes = ReadWholeFile(file);
         if (!bytes)
             return Refuse({"payload_rc: cannot read " + file.string()}, output, err);
+        checksums.emplace_back(entry.ItemName, PayloadChecksum(std::as_bytes(std::span(*bytes))));
         items.push_back({entry.ItemName, std::move(*bytes)});
     }
+    items.push_back({kChecksumItem, GuideChecksumTable(checksums)});
     try {
         return WriteOutput(output, RcdataObject(machine, kJapaneseLanguage, std::move(items)), err);
     } catch (const std::invalid_argument& refused) {

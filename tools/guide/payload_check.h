@@ -15,13 +15,14 @@
 // Checks payloadDir: its manifest files.txt by the program's own parser, the folder against the manifest (every
 // file listed, nothing the manifest cannot carry, no symbolic link), then the guide as a setup installs it and the
 // program's image it leads to (refused above limits.refuseAbove, warned of above limits.warnAbove). Names every
-// fault on err and removes output; else names the "_" files and writes the resource script to output.
+// fault on err and removes output; else names the "_" files and writes the resource script to output, the items'
+// checksum table written inline at its end (tools/guide/guide_checksums.h).
 // Returns the exit code: 0 written, 1 refused or not written.
 int CheckPayloadAndWriteScript(const std::filesystem::path& payloadDir, const std::filesystem::path& output,
                                std::ostream& err, const ImageSizeLimits& limits = kImageSizeLimits);
 // The same checks, then the resource object for machine (tools/guide/resource_object.h) written to output: what the
 // build links into every program that carries the guide, one RCDATA item per manifest line, language 1041, each the
-// named file's bytes ("FILES" the manifest itself).
+// named file's bytes ("FILES" the manifest itself), and the table of their checksums.
 int CheckPayloadAndWriteObject(const std::filesystem::path& payloadDir, CoffMachine machine,
                                const std::filesystem::path& output, std::ostream& err,
                                const ImageSizeLimits& limits = kImageSizeLimits);

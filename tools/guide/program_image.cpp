@@ -2,15 +2,20 @@
 #include "tools/guide/program_image.h"
 
 #include "installer/manifest.h"
+#include "platform/payload_checksums.h"
 
 std::vector<RcdataItemSize> GuideItemSizes(std::string_view manifestText, const GuideFileSize& sizeOf)
 {
     std::vector<RcdataItemSize> items;
+    // The checksum table: a line "NAME XXXXXXXX" and CR LF for every item.
+    RcdataItemSize table{std::string_view(kChecksumItem).size(), 0};
     for (const std::string& line : SplitManifestLines(manifestText)) {
         const ManifestEntry entry = ParseManifestLine(line);
+        table.bytes += entry.ItemName.size() + 11;
         if (const std::optional<std::uint64_t> size = sizeOf(entry.Subfolder, entry.FileName))
             items.push_back({entry.ItemName.size(), *size});
     }
+    items.push_back(table);
     return items;
 }
 

@@ -29,8 +29,9 @@ inline constexpr std::uint64_t kProgramOwnImageBytes = 2 * 1024 * 1024;
 // such range, and the program would not start there.
 inline constexpr ImageSizeLimits kImageSizeLimits{1'500'000'000, 1'900'000'000};
 
-// The resource items a manifest's lines make, each with its name and its file's size; sizeOf answers a line's file
-// size (subfolder empty at the top level), nullopt for a file it cannot see, which is then left out.
+// The resource items a manifest's lines make, each with its name and its file's size, and their checksum table;
+// sizeOf answers a line's file size (subfolder empty at the top level), nullopt for a file it cannot see, which is
+// then left out.
 using GuideFileSize =
     std::function<std::optional<std::uint64_t>(const std::string& subfolder, const std::string& fileName)>;
 std::vector<RcdataItemSize> GuideItemSizes(std::string_view manifestText, const GuideFileSize& sizeOf);
