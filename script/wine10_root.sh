@@ -15,8 +15,8 @@
 #     wine10_root.sh run [--bind FROM TO]... [--tmpfs DIR KILOBYTES]... [--] COMMAND...
 #                                  runs COMMAND inside the root as the invoking user, with no rights of root's
 #                                  (bubblewrap: a user, mount, IPC and network namespace of its own), in the current
-#                                  folder. It sees only what the tests use: the clone (read-write), the X server's
-#                                  socket folder /tmp/.X11-unix (and $XAUTHORITY's file, when set), a private /tmp
+#                                  folder. It sees only what the tests use: the clone (read-write), the socket of
+#                                  $DISPLAY's X server (and $XAUTHORITY's file, when set), a private /tmp
 #                                  (the clone's build/wine10-tmp, kept between commands so that a warm wineserver's
 #                                  socket is found again), a private /dev/shm, /proc, and /sys read-only; each FROM
 #                                  at TO, and each DIR holding an empty tmpfs of that size (the full-disk tests'
@@ -129,7 +129,13 @@ enter_root()
     local private_tmp="$clone/build/wine10-tmp"
     mkdir -p "$private_tmp" && chmod 700 "$private_tmp"
     local view=(--tmpfs / --dev /dev --tmpfs /dev/shm --proc /proc --ro-bind /sys /sys --bind "$private_tmp" /tmp)
-    [ ! -d /tmp/.X11-unix ] || view+=(--ro-bind /tmp/.X11-unix /tmp/.X11-unix)
+    # The X server's socket of this DISPLAY alone (no other display's): its path, since the sandbox has no network
+    # and so none of the abstract socket X clients try first.
+    local display=${DISPLAY:-}
+    display=${display#unix}
+    if [[ $display =~ ^:([0-9]+)(\.[0-9]+)?$ ]] && [ -S "/tmp/.X11-unix/X${BASH_REMATCH[1]}" ]; then
+        view+=(--ro-bind "/tmp/.X11-unix/X${BASH_REMATCH[1]}" "/tmp/.X11-unix/X${BASH_REMATCH[1]}")
+    fi
     # A clean environment: what Wine, the bench and the tests read, nothing else.
     local environment=(--clearenv --setenv HOME "${HOME:-/tmp}" --setenv PATH /usr/local/bin:/usr/bin:/bin
         --setenv USER "$(id -un)")
