@@ -153,6 +153,9 @@ enter_root()
     for entry in "$WINE10_ROOT"/*; do
         name=${entry##*/}
         case $name in dev | proc | sys | tmp) continue ;; esac
+        # A folder the clone lies in (a clone in root's home, /root) is left out too: the clone's mount point is made
+        # on the tmpfs, which a read-only folder of the root's over it would refuse.
+        case "$clone/" in "/$name/"*) continue ;; esac
         if [ -L "$entry" ]; then
             view+=(--symlink "$(readlink "$entry")" "/$name")
         elif [ -d "$entry" ] && [ -n "$(ls -A "$entry" 2>/dev/null)" ]; then

@@ -9,7 +9,8 @@
 # root in there is root over nothing but the machine), and mount, PID, IPC and UTS namespaces; a /proc of its PID
 # namespace, a private /dev/shm and /tmp, and a binfmt_misc of its own, empty at first: since Linux 6.7 a binfmt_misc
 # mounted in a user namespace is that namespace's alone, so the handler its script/bootstrap registers is seen only in
-# there, and this machine's handlers are not seen in there. What it shares: the kernel (so the kind of machine: whether
+# there, and this machine's handlers are not seen in there. The folder is made the root of the machine's mount
+# namespace with pivot_root, as a booted machine's is, so that it may make namespaces of its own. What it shares: the kernel (so the kind of machine: whether
 # 32-bit code runs), the network, /dev's devices and /sys (read-only in effect: root in there owns none of it).
 set -euo pipefail
 
@@ -53,7 +54,15 @@ enter)
         mount --rbind /sys "$root/sys"
         mount -t tmpfs -o mode=1777 tmpfs "$root/tmp"
         mount -t binfmt_misc binfmt_misc "$root/proc/sys/fs/binfmt_misc"
-        exec chroot "$root" env -i HOME=/root TERM="${TERM:-dumb}" LANG=C.UTF-8 \
+        # The machine'"'"'s folder becomes the root of its mount namespace (pivot_root, not chroot: a process in a
+        # chroot may make no user namespace, and the Wine 10 sandbox and the kernel probe make one).
+        mount --rbind "$root" "$root"
+        cd "$root"
+        mkdir -p .old-root
+        pivot_root . .old-root
+        umount -l /.old-root
+        rmdir /.old-root
+        exec env -i HOME=/root TERM="${TERM:-dumb}" LANG=C.UTF-8 \
             PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin bash -c "cd /root && exec \"\$@\"" \
             new-machine "$@"
     ' new-machine "$ready" "$root" "$@" &
