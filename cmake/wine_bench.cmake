@@ -1,11 +1,18 @@
 # The Wine bench: the prefix, locales and warm server that every test run under Wine shares, and add_wine_test.
 #
-# Made once per build folder:
+# Made once per build folder, and again whenever what made it changes:
 #   <build>/wine-bench/template  a prefix made by wineboot -i and tests/harness/make-template.sh (target
 #                                wine_bench, part of "all"); never run, only copied. The 32-bit build copies the
 #                                64-bit build's instead (see below).
 #   <build>/wine-bench/prefix    the test run's own copy, made afresh by the fixture at the start of every run
 #   <build>/wine-bench/locale    compiled ja_JP.UTF-8 and en_US.UTF-8 locales (LOCPATH)
+# Each of the two made things has a key beside it (template.key, locale.key; tests/harness/bench_key.sh): which Wine
+# loaders are installed and the Wine packages' architectures and versions, the C library's version, the inputs'
+# checksums. Every build writes the keys afresh (target wine_bench_keys), changing a key file only when its content
+# changes, and the template and the locales depend on their key: installing wine32:i386 after a template was made
+# without it (script/run on a kernel that runs 64-bit code only, then script/test) makes the template again. The
+# fixture refuses a template whose key no longer matches this machine (an emulated 32-bit build's host build that
+# was not built since).
 #
 # The 32-bit build runs its programs under Wine's 32-bit loader, natively where the kernel runs 32-bit code and
 # otherwise under qemu's emulation (script/i386_support.sh tells which, asked at every configure, so that a build
@@ -125,31 +132,46 @@ set_property(GLOBAL PROPERTY WINE_BENCH_DEFINED ON)
 
 # A newer Wine would update every copy of an older template at its first start, 10 s each time. An emulated 32-bit
 # build copies the 64-bit build's template, which the fixture checks is there.
+# The keys, written at every build (a target is always out of date) but touched only when they change.
+set(wine_bench_key_script ${WINE_BENCH_SCRIPTS}/bench_key.sh)
+set(wine_bench_locales_key ${WINE_BENCH_DIR}/locale.key)
+set(wine_bench_key_commands
+    COMMAND bash ${wine_bench_key_script} write locales ${wine_bench_locales_key})
+set(wine_bench_keys ${wine_bench_locales_key})
 if(NOT WINE_BENCH_EMULATED)
-    set(wine_bench_template_inputs ${WINE_BENCH_SCRIPTS}/make-template.sh ${WINE_BENCH_SCRIPTS}/bench.sh
-        ${WINE_BENCH_SCRIPTS}/bench.reg)
-    if(EXISTS /usr/share/wine/wine.inf)
-        list(APPEND wine_bench_template_inputs /usr/share/wine/wine.inf)
-    endif()
+    list(APPEND wine_bench_key_commands
+        COMMAND bash ${wine_bench_key_script} write template ${WINE_BENCH_TEMPLATE}.key)
+    list(APPEND wine_bench_keys ${WINE_BENCH_TEMPLATE}.key)
+endif()
+add_custom_target(wine_bench_keys ${wine_bench_key_commands}
+    BYPRODUCTS ${wine_bench_keys}
+    COMMENT "Checking what the Wine bench's template and locales were made from"
+    VERBATIM)
+if(NOT WINE_BENCH_EMULATED)
+    # The key holds the inputs' checksums; naming them too makes the rule's reason plain in make's explanations.
     add_custom_command(
         OUTPUT ${WINE_BENCH_TEMPLATE}/system.reg
         COMMAND bash ${WINE_BENCH_SCRIPTS}/make-template.sh ${WINE_BENCH_TEMPLATE}
-        DEPENDS ${wine_bench_template_inputs}
-        COMMENT "Making the Wine bench's template prefix (once per build folder)"
+        DEPENDS ${WINE_BENCH_TEMPLATE}.key ${WINE_BENCH_SCRIPTS}/make-template.sh ${WINE_BENCH_SCRIPTS}/bench.sh
+            ${WINE_BENCH_SCRIPTS}/bench.reg
+        COMMENT "Making the Wine bench's template prefix (again whenever the Wine that makes it changes)"
         VERBATIM)
     set(wine_bench_template_output ${WINE_BENCH_TEMPLATE}/system.reg)
 endif()
 # Without a compiled Japanese locale Wine stays on code page 1252 even with LANG=ja_JP.UTF-8.
 add_custom_command(
     OUTPUT ${WINE_BENCH_LOCALES}/ja_JP.UTF-8/LC_CTYPE ${WINE_BENCH_LOCALES}/en_US.UTF-8/LC_CTYPE
+    COMMAND ${CMAKE_COMMAND} -E rm -rf ${WINE_BENCH_LOCALES}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${WINE_BENCH_LOCALES}
     COMMAND localedef -i ja_JP -f UTF-8 ${WINE_BENCH_LOCALES}/ja_JP.UTF-8
     COMMAND localedef -i en_US -f UTF-8 ${WINE_BENCH_LOCALES}/en_US.UTF-8
+    DEPENDS ${wine_bench_locales_key}
     COMMENT "Compiling the Japanese and English locales for the Wine bench"
     VERBATIM)
 add_custom_target(wine_bench ALL
     DEPENDS ${wine_bench_template_output}
             ${WINE_BENCH_LOCALES}/ja_JP.UTF-8/LC_CTYPE ${WINE_BENCH_LOCALES}/en_US.UTF-8/LC_CTYPE)
+add_dependencies(wine_bench wine_bench_keys)
 
 
 # The fixture: a fresh prefix from the template and a warm server (a start then costs 0.05 s instead of 1-1.6 s).

@@ -12,18 +12,22 @@
 #                              can; prints "native" or "emulated" last, "qemu-missing" when emulation is needed but
 #                              the emulator is not there (script/qemu_i386.sh fetches it). A qemu-i386 handler that
 #                              names another emulator (Debian 12's, which earlier set-ups registered) is replaced
+#     i386_support.sh settled  (any user) prints what settle would print when settle has nothing to change, status 0;
+#                              status 1 when it has (bootstrap then asks root to settle): so a user without root
+#                              rights runs everything on a machine root has set up
 # A binfmt_misc handler is tried before the kernel's own loader, so a registered handler catches every 32-bit
 # program even where the kernel could run it. The kernel is asked with no handler in the way: in a user and mount
 # namespace of its own, binfmt_misc starts empty (kernel 6.7 and later); elsewhere, as root, the handlers that
 # catch 32-bit programs are switched off for the moment of the probe.
 # Settings, for the tests and for forcing a way on a machine:
 #     TAVELOR_BINFMT       the binfmt_misc folder (default /proc/sys/fs/binfmt_misc)
-#     TAVELOR_I386_PROBE   a command that stands in for the probe below, with its arguments: status 0 when 32-bit
-#                          programs ran, 1 when they were refused, 2 when that cannot be told
+#     TAVELOR_I386_PROGRAM a program that the probe below starts in place of its 32-bit one, and whose exit status
+#                          and message it reads as it reads that one's: 42 is "ran", "Exec format error" is
+#                          "refused", anything else "cannot be told"
 #     TAVELOR_QEMU_I386    the emulator a handler names (default: script/qemu_i386.sh's, qemu 8.0 or later)
 #     TAVELOR_I386_KERNEL  "no" answers that the kernel cannot run 32-bit programs (emulation forced), "yes" that it
 #                          can, without asking it
-# Sourced, it defines the same as functions: i386_kernel, i386_mode, i386_build, i386_settle.
+# Sourced, it defines the same as functions: i386_kernel, i386_mode, i386_build, i386_settle, i386_settled.
 
 I386_BINFMT=${TAVELOR_BINFMT:-/proc/sys/fs/binfmt_misc}
 I386_LOADER=/usr/lib/wine/wine
@@ -40,24 +44,21 @@ QEMU_I386_HANDLER+=":$QEMU_I386:F"
 # here for another reason). Under emulation it costs one start of the emulator, not Wine's minute.
 i386_probe()
 {
-    if [ -n "${TAVELOR_I386_PROBE:-}" ]; then
-        # shellcheck disable=SC2086  # the setting is a command line
-        timeout 120 $TAVELOR_I386_PROBE </dev/null 2>/dev/null
-        return
-    fi
-    local folder status=0
+    local folder status=0 program
     folder=$(mktemp -d) || return 2
+    program="$folder/exit42"
     printf '%b' '\x7fELF\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00' \
         '\x02\x00\x03\x00\x01\x00\x00\x00\x54\x80\x04\x08\x34\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00' \
         '\x34\x00\x20\x00\x01\x00\x00\x00\x00\x00\x00\x00' \
         '\x01\x00\x00\x00\x00\x00\x00\x00\x00\x80\x04\x08\x00\x80\x04\x08\x60\x00\x00\x00\x60\x00\x00\x00' \
         '\x05\x00\x00\x00\x00\x10\x00\x00' \
-        '\xb8\x01\x00\x00\x00\xbb\x2a\x00\x00\x00\xcd\x80' >"$folder/exit42" && chmod +x "$folder/exit42" || {
+        '\xb8\x01\x00\x00\x00\xbb\x2a\x00\x00\x00\xcd\x80' >"$program" && chmod +x "$program" || {
         rm -rf "$folder"
         return 2
     }
+    [ -z "${TAVELOR_I386_PROGRAM:-}" ] || program=$TAVELOR_I386_PROGRAM
     # Started by bash itself: timeout's execvp would hand a refused program to /bin/sh as a script.
-    timeout 120 bash -c 'exec "$0"' "$folder/exit42" </dev/null >/dev/null 2>"$folder/said" || status=$?
+    timeout 120 bash -c 'exec "$0"' "$program" </dev/null >/dev/null 2>"$folder/said" || status=$?
     if [ "$status" -eq 42 ]; then
         status=0
     elif grep -q 'Exec format error' "$folder/said"; then
@@ -202,6 +203,28 @@ i386_settle()
     esac
 }
 
+i386_settled()
+{
+    local answer=0 entry="$I386_BINFMT/qemu-i386"
+    i386_kernel || answer=$?
+    case $answer in
+    0)
+        ! { [ -e "$entry" ] && i386_our_handler "$entry"; } || return 1
+        if [ -n "$(i386_handlers)" ]; then echo emulated; else echo native; fi
+        ;;
+    1)
+        [ -x "$QEMU_I386" ] && [ -e "$entry" ] && i386_our_handler "$entry" && grep -qx enabled "$entry" || return 1
+        echo emulated
+        ;;
+    *)
+        # Not to be told without root: the handler root registered, enabled, is taken as settled; anything else is
+        # left to settle.
+        [ -x "$QEMU_I386" ] && [ -e "$entry" ] && i386_our_handler "$entry" && grep -qx enabled "$entry" || return 1
+        echo emulated
+        ;;
+    esac
+}
+
 if [ "${BASH_SOURCE[0]}" = "$0" ]; then
     set -euo pipefail
     case "${1:-}" in
@@ -209,8 +232,9 @@ if [ "${BASH_SOURCE[0]}" = "$0" ]; then
     mode) i386_mode ;;
     build) i386_build ;;
     settle) i386_settle ;;
+    settled) i386_settled ;;
     *)
-        echo "usage: i386_support.sh kernel|mode|build|settle" >&2
+        echo "usage: i386_support.sh kernel|mode|build|settle|settled" >&2
         exit 2
         ;;
     esac

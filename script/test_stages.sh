@@ -13,6 +13,7 @@
 #   skip_stage NAME WHY   records a stage that did not run: SKIPPED, not a failure
 #   fail_stage NAME WHY   records a stage that could not run: a failure
 #   report_stages         prints the summary; status 1 when any stage failed
+#   run_wine10_stage BUILD LABEL BITS  the Wine 10 stage (below); reads root, wine10_version and kernel_runs_32_bit
 
 stage_failed=()
 stage_summaries=()
@@ -104,4 +105,40 @@ report_stages()
         return 1
     fi
     echo "all tests passed"
+}
+
+# The Wine 10 stage: build/BUILD's Wine tests inside the Wine 10 root (script/wine10_root.sh), on a bench of their
+# own (build/BUILD/wine10-bench, seen there at build/BUILD/wine-bench) that tests/harness/wine10_bench.sh readies;
+# BITS is the bitness of the build's programs, which the bench's probe runs. Status 3 when the kernel is shown to run
+# no 32-bit code (a 32-bit program refused with "Exec format error", script/i386_support.sh kernel): Wine 10's WoW64
+# sets up each 32-bit thread through int 0x80, which such a kernel refuses (script/wine_choice.sh), so the stage is
+# skipped, naming why; that is no fault of the program. Where that cannot be told, or the kernel runs 32-bit code,
+# a bench that cannot be readied fails the stage.
+run_wine10_stage()
+{
+    local build=$1 label=$2 bits=$3 bench="$root/build/$1/wine10-bench" log="build/$1/wine10-bench.log"
+    if [ "$bits" = 32 ] && [ "$kernel_runs_32_bit" = 1 ]; then
+        skip_stage "$label" "this kernel runs no 32-bit code (a 32-bit program was refused: Exec format error), and \
+Wine 10's WoW64 needs it too"
+        return 3
+    fi
+    if [ -z "$wine10_version" ]; then
+        fail_stage "$label" "no Wine 10 root answers at $(bash script/wine10_root.sh path); script/bootstrap makes it"
+        return 0
+    fi
+    # The full-disk tests' small disk is mounted as the root is entered: inside, the user may mount nothing.
+    local small_disk="$root/build/$build/wine-bench/small-disk"
+    local enter=(env TAVELOR_SMALL_DISK_GIVEN="$small_disk" bash script/wine10_root.sh run
+        --bind "$bench" "$root/build/$build/wine-bench" --tmpfs "$small_disk" 1024 --)
+    mkdir -p "$bench"
+    echo "== readying build/$build's Wine 10 bench ($wine10_version)"
+    if ! "${enter[@]}" bash tests/harness/wine10_bench.sh "build/$build/wine-bench" "$bits" >"$log" 2>&1; then
+        cat "$log" >&2
+        local why="the Wine 10 bench could not be readied: $(tail -n 1 "$log") (see $log)"
+        [ "$kernel_runs_32_bit" != 2 ] || why+="; whether this kernel runs 32-bit code could not be told"
+        fail_stage "$label" "$why"
+        return 0
+    fi
+    stage_runner=("${enter[@]}") stage_ctest_args=(-L wine)
+    run_stage "$build" "$label" ctest-wine10.log
 }

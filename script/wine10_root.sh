@@ -2,19 +2,30 @@
 # The Wine 10 bench: a Debian unstable root whose Wine is built in Wine's WoW64 mode, where a 32-bit Windows program
 # runs inside one 64-bit Linux process as it does on 64-bit Windows (no i386 loader, no wine32:i386). Made once per
 # machine outside any clone, so every clone and every CI run on the machine reuses it; nothing outside it changes.
-#     wine10_root.sh ensure        makes the root when it is missing or broken (about 1 to 4 minutes, 2.2 GB), adds
-#                                  packages the list below gained since; prints its Wine version last. Only this
-#                                  needs root (it asks sudo for it), and only when there is something to make: two
-#                                  clones making it at once take turns (a lock beside the root)
+# Its key, .tavelor-key inside it, records what it was made from: the package source and suite, and the package list.
+#     wine10_root.sh ensure        makes the root when it is missing, broken, or made from another package source or
+#                                  suite (about 1 to 4 minutes, 2.2 GB), adds packages the list below gained since;
+#                                  prints its Wine version last. Only this needs root (it asks sudo for it, handing
+#                                  it the two settings below and nothing else of the environment), and only when
+#                                  there is something to make: two clones making it at once take turns (a lock
+#                                  beside the root). apt's Valid-Until check stays on unless unstable's index at
+#                                  hand has expired; a line then names the index's dates (script/debian_index.sh)
 #     wine10_root.sh version       prints the root's Wine version ("wine-10.0 (Debian 10.0~repack-12+b1)"), status 1
 #                                  when there is no working root
 #     wine10_root.sh run [--bind FROM TO]... [--tmpfs DIR KILOBYTES]... [--] COMMAND...
 #                                  runs COMMAND inside the root as the invoking user, with no rights of root's
-#                                  (bubblewrap: a user, mount and IPC namespace of its own), in the current folder,
-#                                  with this environment; /proc, /sys, /dev, /tmp (the X server's socket) and the clone
-#                                  are seen at their own paths, each FROM is seen at TO, and each DIR holds an empty
-#                                  tmpfs of that size (the full-disk tests' small disk). Files it makes are the
-#                                  user's; the mounts live in the command's own namespace and end with it
+#                                  (bubblewrap: a user, mount, IPC and network namespace of its own), in the current
+#                                  folder. It sees only what the tests use: the clone (read-write), the socket of
+#                                  $DISPLAY's X server (and $XAUTHORITY's file, when set), a private /tmp
+#                                  (the clone's build/wine10-tmp, kept between commands so that a warm wineserver's
+#                                  socket is found again), a private /dev/shm, /proc, and /sys read-only; each FROM
+#                                  at TO, and each DIR holding an empty tmpfs of that size (the full-disk tests'
+#                                  small disk). No network: the program opens no connection and no test needs one.
+#                                  The environment is a clean one: HOME, PATH, TERM, DISPLAY, XAUTHORITY, LANG,
+#                                  LC_ALL, LOCPATH and the WINE* and TAVELOR_* settings pass, nothing else. The
+#                                  command dies with the caller (--die-with-parent). Files it makes are the user's;
+#                                  the mounts live in the command's own namespace and end with it. TAVELOR_WINE10_SHOW=1
+#                                  prints bubblewrap's command line first
 #     wine10_root.sh remove        deletes the root
 #     wine10_root.sh path          prints where the root is
 # Settings: TAVELOR_WINE10_ROOT (default /var/cache/tavelor/wine10-root), TAVELOR_DEBIAN_MIRROR (default
@@ -29,20 +40,58 @@ clone=$(cd "$here/.." && pwd)
 # what the tests run besides Wine (ctest, python3, the signing of the shipped program's test copies, a tmpfs mount).
 packages=(wine wine64 xauth fonts-wine fonts-monapo fonts-noto-cjk locales cmake python3 procps mount
     osslsigncode openssl)
-# The Release file of unstable on the package source reached here may be past its Valid-Until date; the check is
-# turned off for this root's apt alone.
-apt_options=(-o Acquire::Check-Valid-Until=false)
+# apt's date checks, asked for on its command line (a machine's apt.conf.d may turn them off); Valid-Until is turned
+# off by index_options only where the index at hand has expired.
+apt_options=(-o Acquire::Check-Date=true -o Acquire::Check-Valid-Until=true)
+suite=sid
 # The bench calls Wine by the paths Debian 12's packages give it; the root answers them with its own Wine.
 wine_dir=/usr/lib/x86_64-linux-gnu/wine
 
+# sudo hands the root's making the two settings it reads, and nothing else of the caller's environment.
 sudo=()
-[ "$(id -u)" -eq 0 ] || sudo=(sudo --preserve-env)
+[ "$(id -u)" -eq 0 ] || sudo=(sudo env TAVELOR_WINE10_ROOT="$WINE10_ROOT" TAVELOR_DEBIAN_MIRROR="$WINE10_MIRROR")
 lock="$WINE10_ROOT.lock"
+
+# What the root is made from; the package list is kept apart (.tavelor-packages), since packages are added to a root.
+root_key()
+{
+    printf 'mirror %s
+suite %s
+' "$WINE10_MIRROR" "$suite"
+}
 
 root_version()
 {
     [ -x "$WINE10_ROOT$wine_dir/wine" ] && [ -f "$WINE10_ROOT/.tavelor-packages" ] || return 1
     enter_root -- "$wine_dir/wine" --version 2>/dev/null
+}
+
+# Whether the root was made from this package source and suite. A root made before the key was kept (only the
+# package list there) is taken as made from the source set now, and the key is written at the next making.
+root_key_matches()
+{
+    [ -f "$WINE10_ROOT/.tavelor-key" ] || return 0
+    [ "$(cat "$WINE10_ROOT/.tavelor-key")" = "$(root_key)" ]
+}
+
+# Reads unstable's index as an unprivileged user in a scratch folder (script/debian_index.sh) and sets apt_options
+# and mmdebstrap's options: the Valid-Until check on, or off with a line naming the index's dates where it expired.
+index_options()
+{
+    local scratch answer
+    scratch=$(mktemp -d)
+    # apt runs as an unprivileged user there (when this runs as root): it must reach the folder.
+    chmod 755 "$scratch"
+    answer=$(bash "$here/debian_index.sh" update "$WINE10_MIRROR" "$suite" "$scratch/index" | tail -n 1) || {
+        rm -rf "$scratch"
+        echo "wine10_root: unstable's index at $WINE10_MIRROR could not be read" >&2
+        return 1
+    }
+    rm -rf "$scratch"
+    local valid=true
+    [ "$answer" != expired ] || valid=false
+    apt_options=(-o Acquire::Check-Date=true -o Acquire::Check-Valid-Until=$valid)
+    mmdebstrap_options=(--aptopt="Acquire::Check-Date \"true\"" --aptopt="Acquire::Check-Valid-Until \"$valid\"")
 }
 
 # Enters the root as the invoking user (see run above) and runs the command. The root's own folders are seen read-only
@@ -76,19 +125,47 @@ enter_root()
         echo "wine10_root: bubblewrap (bwrap) is missing; script/bootstrap installs it" >&2
         return 1
     }
-    local view=(--tmpfs / --dev /dev --bind /dev/shm /dev/shm --proc /proc --ro-bind /sys /sys --bind /tmp /tmp)
-    local entry name
+    # A private /tmp, the same for every command of this clone: a warm wineserver's socket is under it.
+    local private_tmp="$clone/build/wine10-tmp"
+    mkdir -p "$private_tmp" && chmod 700 "$private_tmp"
+    local view=(--tmpfs / --dev /dev --tmpfs /dev/shm --proc /proc --ro-bind /sys /sys --bind "$private_tmp" /tmp)
+    # The X server's socket of this DISPLAY alone (no other display's): its path, since the sandbox has no network
+    # and so none of the abstract socket X clients try first.
+    local display=${DISPLAY:-}
+    display=${display#unix}
+    if [[ $display =~ ^:([0-9]+)(\.[0-9]+)?$ ]] && [ -S "/tmp/.X11-unix/X${BASH_REMATCH[1]}" ]; then
+        view+=(--ro-bind "/tmp/.X11-unix/X${BASH_REMATCH[1]}" "/tmp/.X11-unix/X${BASH_REMATCH[1]}")
+    fi
+    # A clean environment: what Wine, the bench and the tests read, nothing else.
+    local environment=(--clearenv --setenv HOME "${HOME:-/tmp}" --setenv PATH /usr/local/bin:/usr/bin:/bin
+        --setenv USER "$(id -un)")
+    local name
+    while IFS= read -r name; do
+        case $name in
+        DISPLAY | TERM | LANG | LC_ALL | LOCPATH | WINE* | TAVELOR_*) environment+=(--setenv "$name" "${!name}") ;;
+        XAUTHORITY)
+            environment+=(--setenv XAUTHORITY "$XAUTHORITY")
+            [ ! -f "$XAUTHORITY" ] || view+=(--ro-bind "$XAUTHORITY" "$XAUTHORITY")
+            ;;
+        esac
+    done < <(compgen -e)
+    local entry
     for entry in "$WINE10_ROOT"/*; do
         name=${entry##*/}
         case $name in dev | proc | sys | tmp) continue ;; esac
+        # A folder the clone lies in (a clone in root's home, /root) is left out too: the clone's mount point is made
+        # on the tmpfs, which a read-only folder of the root's over it would refuse.
+        case "$clone/" in "/$name/"*) continue ;; esac
         if [ -L "$entry" ]; then
             view+=(--symlink "$(readlink "$entry")" "/$name")
         elif [ -d "$entry" ] && [ -n "$(ls -A "$entry" 2>/dev/null)" ]; then
             view+=(--ro-bind "$entry" "/$name")
         fi
     done
-    bwrap --unshare-user --unshare-ipc --uid "$(id -u)" --gid "$(id -g)" \
-        "${view[@]}" --bind "$clone" "$clone" "${binds[@]}" --chdir "$PWD" -- "$@"
+    local command=(bwrap --unshare-user --unshare-ipc --unshare-net --die-with-parent --uid "$(id -u)"
+        --gid "$(id -g)" "${environment[@]}" "${view[@]}" --bind "$clone" "$clone" "${binds[@]}" --chdir "$PWD" -- "$@")
+    [ "${TAVELOR_WINE10_SHOW:-}" != 1 ] || echo "wine10_root: ${command[*]}" >&2
+    "${command[@]}"
 }
 
 # As root, for making the root only: runs a command inside it with real root's rights (apt installs packages).
@@ -135,8 +212,8 @@ make_root()
     list=$(IFS=,; echo "${packages[*]}")
     # mmdebstrap makes the folder itself: it must not be there yet.
     rmdir "$work"
-    mmdebstrap --variant=apt --aptopt='Acquire::Check-Valid-Until "false"' --include="$list" \
-        sid "$work" "$WINE10_MIRROR" >"$log" 2>&1 || {
+    mmdebstrap --variant=apt "${mmdebstrap_options[@]}" --include="$list" \
+        "$suite" "$work" "$WINE10_MIRROR" >"$log" 2>&1 || {
         tail -n 20 "$log" >&2
         echo "wine10_root: mmdebstrap failed (the whole log: $log)" >&2
         rm -rf "$work"
@@ -144,6 +221,7 @@ make_root()
     }
     link_wine "$work"
     printf '%s\n' "${packages[@]}" >"$work/.tavelor-packages"
+    root_key >"$work/.tavelor-key"
     rm -rf "$WINE10_ROOT"
     mv "$work" "$WINE10_ROOT"
     rm -f "$log"
@@ -165,6 +243,7 @@ add_packages()
     mapfile -t missing < <(missing_packages)
     [ ${#missing[@]} -ne 0 ] || return 0
     echo "wine10_root: adding ${missing[*]}"
+    index_options
     as_root_inside env DEBIAN_FRONTEND=noninteractive apt-get "${apt_options[@]}" update >/dev/null
     as_root_inside env DEBIAN_FRONTEND=noninteractive apt-get "${apt_options[@]}" install -y \
         --no-install-recommends "${missing[@]}" >/dev/null
@@ -175,7 +254,7 @@ add_packages()
 # Whether the root answers and has every package of the list.
 root_ready()
 {
-    root_version >/dev/null && [ -z "$(missing_packages)" ]
+    root_version >/dev/null && root_key_matches && [ -z "$(missing_packages)" ]
 }
 
 case "${1:-}" in
@@ -189,11 +268,18 @@ ensure)
     ;;
 make)
     # As root, holding the lock (ensure takes it): another clone may have made the root while this one waited.
-    if ! root_version >/dev/null; then
-        [ -e "$WINE10_ROOT" ] && echo "wine10_root: $WINE10_ROOT does not answer; making it again"
+    if ! root_version >/dev/null || ! root_key_matches; then
+        if [ -e "$WINE10_ROOT" ] && ! root_version >/dev/null; then
+            echo "wine10_root: $WINE10_ROOT does not answer; making it again"
+        elif [ -e "$WINE10_ROOT" ]; then
+            echo "wine10_root: $WINE10_ROOT was made from $(tr '\n' ' ' <"$WINE10_ROOT/.tavelor-key"), not from" \
+                "$(root_key | tr '\n' ' '); making it again"
+        fi
+        index_options
         make_root
     fi
     add_packages
+    [ -f "$WINE10_ROOT/.tavelor-key" ] || root_key >"$WINE10_ROOT/.tavelor-key"
     link_wine "$WINE10_ROOT"
     ;;
 version) root_version ;;

@@ -22,6 +22,7 @@
 #   bench.sh map-font               bench_map_font, for any prefix (a user's own: WINEPREFIX=~/.wine)
 
 BENCH_WINE=/usr/lib/wine/wine64
+BENCH_HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
 # The environment every Wine command of the bench runs in. mscoree/mshtml: no Mono or Gecko installers;
 # winemenubuilder: no menu entries or file types written into the Linux home.
@@ -100,6 +101,14 @@ bench_start()
     : "${WINEPREFIX:?WINEPREFIX must name the prefix to make}"
     if [ ! -f "$template/system.reg" ]; then
         echo "bench: no template prefix at $template; build the wine_bench target first" >&2
+        return 1
+    fi
+    # A template made by another set-up of Wine (before wine32:i386 was installed, or by an older Wine) would start
+    # every copy half-made: refused, naming what changed (tests/harness/bench_key.sh).
+    local differs
+    if ! differs=$(bash "$BENCH_HERE/bench_key.sh" check template "$template.key"); then
+        echo "bench: the template prefix at $template no longer matches this machine's Wine ($differs); build" \
+            "its build folder's wine_bench target again" >&2
         return 1
     fi
     # What the steps say goes to a file, shown when the start fails.

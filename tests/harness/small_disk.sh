@@ -2,13 +2,15 @@
 # A small file system for the full-disk tests: a tmpfs mounted over a folder of the build tree, as a ctest fixture.
 #   small_disk.sh mount DIR KILOBYTES   mounts an empty tmpfs of that size on DIR (made if missing)
 #   small_disk.sh unmount DIR           unmounts it again
-# Mounting needs root; without it, sudo without a password is tried, and the fixture fails saying why. Where the
-# caller mounted it already (the Wine 10 stage, whose sandbox gives the user no right to mount: script/wine10_root.sh
+# Mounting needs root, or a user and mount namespace of the test run's own (script/test runs a user's Wine 8 stages in
+# one, so that a user without sudo rights runs them: the mount is then the namespace's alone); without either, sudo
+# without a password is tried, and the fixture fails saying why. Where the caller mounted it already (the Wine 10 stage, whose sandbox gives the user no right to mount: script/wine10_root.sh
 # run --tmpfs), TAVELOR_SMALL_DISK_GIVEN names DIR: mount then only empties it, and unmount leaves it.
 set -euo pipefail
 
+# Root, or a mount namespace whose user namespace this process holds the rights of (it may mount there): no sudo.
 as_root=()
-if [ "$(id -u)" -ne 0 ]; then
+if [ "$(id -u)" -ne 0 ] && ! grep -q '^CapEff:.*[1-9a-f]' /proc/self/status; then
     as_root=(sudo -n)
 fi
 

@@ -21,16 +21,22 @@ source "$here/bench.sh"
 version=$("$BENCH_WINE" --version)
 mkdir -p "$bench"
 
-if [ ! -f "$bench/template/system.reg" ] || [ "$(cat "$bench/template.wine-version" 2>/dev/null)" != "$version" ]; then
+# Each made again when what made it changed (its key, tests/harness/bench_key.sh, run inside this root).
+if [ ! -f "$bench/template/system.reg" ] || ! bash "$here/bench_key.sh" check template "$bench/template.key" \
+    >/dev/null; then
     echo "wine10_bench: making the template prefix with $version"
+    rm -f "$bench/template.key"
     bash "$here/make-template.sh" "$bench/template"
-    echo "$version" >"$bench/template.wine-version"
+    bash "$here/bench_key.sh" write template "$bench/template.key" >/dev/null
 fi
-mkdir -p "$bench/locale"
-for language in ja_JP en_US; do
-    [ -f "$bench/locale/$language.UTF-8/LC_CTYPE" ] ||
+if ! bash "$here/bench_key.sh" check locales "$bench/locale.key" >/dev/null; then
+    rm -rf "$bench/locale" "$bench/locale.key"
+    mkdir -p "$bench/locale"
+    for language in ja_JP en_US; do
         localedef -i "$language" -f UTF-8 "$bench/locale/$language.UTF-8"
-done
+    done
+    bash "$here/bench_key.sh" write locales "$bench/locale.key" >/dev/null
+fi
 
 probe="$bench/probe-prefix"
 rm -rf "$probe"

@@ -101,8 +101,14 @@ grep -qx refused build/command-fails.log && echo "ok   a command stage's output 
     failures=$((failures + 1))
 }
 expect "a skipped stage says so" "skipped: SKIPPED: by request"
-expect "a stage counts the tests that skipped themselves" \
-    "skips: 100% tests passed, 0 tests failed out of 2 (0 s); 1 skipped, each named with its reason above"
+# However long the stage took: the line is read around its time, never the clock.
+if grep -qE '^skips: 100% tests passed, 0 tests failed out of 2 \([0-9]+ s\); 1 skipped, each named with its reason above$' \
+    <<<"$summary"; then
+    echo "ok   a stage counts the tests that skipped themselves"
+else
+    echo "FAIL a stage counts the tests that skipped themselves: no such line in the summary"
+    failures=$((failures + 1))
+fi
 if grep -qxF "    StandInGuide.Figures: payload/ holds another guide than the stand-in guide" <<<"$skipped_output"; then
     echo "ok   a test that skipped itself is named with its reason"
 else
@@ -120,4 +126,36 @@ grep -q "1/3 Test #1: first" build/crashes/ctest.log && echo "ok   the crashed s
     echo "FAIL the crashed stage's log lacks its output"
     failures=$((failures + 1))
 }
+
+# The Wine 10 stage of a 32-bit build follows the kernel probe's own answer (script/i386_support.sh kernel, over an
+# empty stand-in binfmt_misc, the probe starting a stand-in program): skipped only where the kernel is shown to
+# refuse 32-bit code, failed where that cannot be told. Here no Wine 10 root answers, or its bench cannot be readied
+# (a stand-in script/wine10_root.sh in the work folder, which the stage calls by its relative path).
+root=$work
+mkdir -p "$work/binfmt" "$work/script"
+echo enabled >"$work/binfmt/status"
+printf '#!/bin/sh\ncase "$1" in path) echo /stand-in/wine10-root ;; run) echo "no 32-bit program ran"; exit 1 ;; esac\n' \
+    >"$work/script/wine10_root.sh"
+while IFS='|' read -r what body version starts holds failed; do
+    printf '#!/bin/bash\n%s\n' "$body" >"$work/program"
+    chmod +x "$work/program"
+    kernel_runs_32_bit=0
+    TAVELOR_BINFMT="$work/binfmt" TAVELOR_I386_PROGRAM="$work/program" bash "$checkout/script/i386_support.sh" kernel ||
+        kernel_runs_32_bit=$?
+    wine10_version=$version stage_summaries=() stage_failed=()
+    run_wine10_stage wow "wow (wine 10)" 32 >/dev/null 2>&1 || true
+    line="${stage_summaries[*]}"
+    if [[ $line == "$starts"* && $line == *"$holds"* && "${stage_failed[*]}" == "$failed" ]]; then
+        echo "ok   the Wine 10 stage, where the probe's program $what"
+    else
+        echo "FAIL the Wine 10 stage, where the probe's program $what: \"$line\", failed: \"${stage_failed[*]}\""
+        failures=$((failures + 1))
+    fi
+done <<'CASES'
+is refused (Exec format error): skipped, not failed|echo "bash: line 1: $0: cannot execute binary file: Exec format error" >&2; exit 126||wow (wine 10): SKIPPED: this kernel runs no 32-bit code|Exec format error|
+cannot be started for another reason (so it cannot be told): failed|echo "bash: $0: Permission denied" >&2; exit 126||wow (wine 10): NOT RUN: no Wine 10 root answers at /stand-in/wine10-root||wow (wine 10)
+runs: failed without a root|exit 42||wow (wine 10): NOT RUN: no Wine 10 root answers at /stand-in/wine10-root||wow (wine 10)
+exits 0, not 42 (cannot be told), the bench not readied: failed, naming that|exit 0|wine-10.0|wow (wine 10): NOT RUN: the Wine 10 bench could not be readied: no 32-bit program ran|whether this kernel runs 32-bit code could not be told|wow (wine 10)
+runs, the bench not readied: failed|exit 42|wine-10.0|wow (wine 10): NOT RUN: the Wine 10 bench could not be readied: no 32-bit program ran|build/wow/wine10-bench.log|wow (wine 10)
+CASES
 [ "$failures" -eq 0 ]

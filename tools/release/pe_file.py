@@ -4,6 +4,7 @@
 # could read different things, and the digest itself as Microsoft's "Windows Authenticode Portable Executable
 # Signature Format" defines it (headers, then sections in file order, then what follows them).
 import hashlib
+import os
 from dataclasses import dataclass
 
 SECTION_HEADER_SIZE = 40
@@ -29,6 +30,7 @@ class Section:
     name: str
     raw_at: int  # PointerToRawData
     raw_size: int  # SizeOfRawData
+    header_at: int = -1  # file offset of its section header (SizeOfRawData is 16 bytes in)
 
     @property
     def raw_end(self):
@@ -43,13 +45,15 @@ class PeLayout:
     certificate_size: int
     headers_size: int  # SizeOfHeaders: the bytes before the first section's raw data
     sections: list  # the sections holding raw data, in file order (PointerToRawData)
+    file_alignment: int = 0  # FileAlignment: each section's raw data is a multiple of it
+    file_size: int = 0  # the whole file's length (the bytes parsed may be its headers alone)
 
 
 def _number(program, at, size):
     return int.from_bytes(program[at:at + size], "little")
 
 
-def _sections(program, pe, optional):
+def _sections(program, pe, optional, file_size):
     count, optional_size = _number(program, pe + 6, 2), _number(program, pe + 20, 2)
     table = optional + optional_size
     if table + count * SECTION_HEADER_SIZE > len(program):
@@ -57,17 +61,18 @@ def _sections(program, pe, optional):
     sections = []
     for at in range(table, table + count * SECTION_HEADER_SIZE, SECTION_HEADER_SIZE):
         name = program[at:at + 8].rstrip(b"\0").decode("latin-1")
-        section = Section(name, _number(program, at + 20, 4), _number(program, at + 16, 4))
+        section = Section(name, _number(program, at + 20, 4), _number(program, at + 16, 4), at)
         if section.raw_size == 0:
             continue  # uninitialised data (.bss): nothing in the file, nothing digested
-        if section.raw_end > len(program):
+        if section.raw_end > file_size:
             raise Unreadable(f"section {name}'s raw data (offsets {section.raw_at} to {section.raw_end}) runs past "
-                             f"the end of the file ({len(program)} bytes)")
+                             f"the end of the file ({file_size} bytes)")
         sections.append(section)
     return sorted(sections, key=lambda section: section.raw_at)
 
 
-def pe_layout(program):
+def _headers(program):
+    """(PE header's offset, optional header's offset, data directories' offset), or Unreadable."""
     if program[:2] != b"MZ" or len(program) < 0x40:
         raise Unreadable("not a PE program (no MZ header)")
     pe = _number(program, 0x3C, 4)
@@ -78,19 +83,51 @@ def pe_layout(program):
     directories = {0x10B: optional + 96, 0x20B: optional + 112}.get(magic)
     if directories is None:
         raise Unreadable(f"an optional header of unknown kind 0x{magic:x}")
-    count = _number(program, directories - 4, 4)
+    return pe, optional, directories
+
+
+def certificate_directory(program):
+    """The certificate table's data directory entry as it stands: (its offset, table offset, table size), the table
+    (0, 0) where the header has no such entry; nothing about the table is checked."""
+    _, _, directories = _headers(program)
     entry = directories + 4 * 8
-    table, size = 0, 0
-    if count > 4:
-        table, size = _number(program, entry, 4), _number(program, entry + 4, 4)
-    if table and (table + size > len(program) or size < 8):
+    if _number(program, directories - 4, 4) <= 4:
+        return entry, 0, 0
+    return entry, _number(program, entry, 4), _number(program, entry + 4, 4)
+
+
+def pe_layout(program, file_size=None):
+    """The layout of a PE program. program holds the whole file, or at least its headers and section table (as
+    read_headers reads them) with file_size the whole file's length."""
+    file_size = len(program) if file_size is None else file_size
+    pe, optional, directories = _headers(program)
+    entry, table, size = certificate_directory(program)
+    if table and (table + size > file_size or size < 8):
         raise Unreadable("the certificate table lies outside the file")
     headers_size = _number(program, optional + 60, 4)
-    if headers_size < entry + 8 or headers_size > len(program):
+    if headers_size < entry + 8 or headers_size > file_size:
         raise Unreadable(f"the headers' size ({headers_size}) does not hold the headers or runs past the file")
     if table and table < headers_size:
         raise Unreadable("the certificate table overlaps the program's headers")
-    return PeLayout(optional + 64, entry, table, size, headers_size, _sections(program, pe, optional))
+    return PeLayout(optional + 64, entry, table, size, headers_size, _sections(program, pe, optional, file_size),
+                    _number(program, optional + 36, 4), file_size)
+
+
+def read_headers(file):
+    """The bytes of an open PE file from its start to the end of its headers and section table (SizeOfHeaders, or
+    further where the table runs past it), and the file's length: what pe_layout needs, whatever the file's size."""
+    file_size = os.fstat(file.fileno()).st_size
+    file.seek(0)
+    start = file.read(4096)
+    try:
+        pe, optional, _ = _headers(start)
+        count, optional_size = _number(start, pe + 6, 2), _number(start, pe + 20, 2)
+        wanted = max(_number(start, optional + 60, 4), optional + optional_size + count * SECTION_HEADER_SIZE)
+    except Unreadable:
+        wanted = 0  # pe_layout names the fault
+    if len(start) < wanted:
+        start += file.read(min(wanted, file_size) - len(start))
+    return start, file_size
 
 
 def check_placement(program, layout):
