@@ -53,6 +53,16 @@ struct SetupScene : FakeSystem {
         const auto value = registry.QueryValue(kSection, "SetCompleteRegular");
         return value ? std::optional(value->text) : std::nullopt;
     }
+    // A run that ended on an error: no completion recorded or reported, nothing asked, nothing left running.
+    void ExpectEndedUncompleted()
+    {
+        EXPECT_EQ(Flag(), std::nullopt);
+        EXPECT_EQ(completions, 0);
+        EXPECT_EQ(std::count_if(journal.begin(), journal.end(),
+                                [](const std::string& line) { return line.starts_with("notice") || line.starts_with("ask"); }),
+                  0);
+        EXPECT_FALSE(SetupRunning());
+    }
     int completions = 0;
 };
 
@@ -140,12 +150,7 @@ TEST_P(FailureTest, EndsAtOnceReleasingTheWindowOnce)
     EXPECT_EQ(std::count(run.journal.begin(), run.journal.end(), "release progress"),
               std::count(run.journal.begin(), run.journal.end(), "create progress"));
     EXPECT_EQ(run.files.files.size(), GetParam().filesLeft);
-    EXPECT_EQ(run.Flag(), std::nullopt);
-    EXPECT_EQ(run.completions, 0);
-    EXPECT_EQ(std::count_if(run.journal.begin(), run.journal.end(),
-                            [](const std::string& line) { return line.starts_with("notice") || line.starts_with("ask"); }),
-              0);
-    EXPECT_FALSE(SetupRunning());
+    run.ExpectEndedUncompleted();
 }
 
 INSTANTIATE_TEST_SUITE_P(Failures, FailureTest,
@@ -323,12 +328,7 @@ TEST_P(DamagedItemTest, StopsTheRunBeforeItNamingItAndLeavesNothingOfIt)
     if (!c.folderNotMade.empty()) {
         EXPECT_FALSE(run.files.DirectoryExists(kDir + c.folderNotMade)) << "a folder made for the damaged item alone";
     }
-    EXPECT_EQ(run.Flag(), std::nullopt);
-    EXPECT_EQ(run.completions, 0);
-    EXPECT_EQ(std::count_if(run.journal.begin(), run.journal.end(),
-                            [](const std::string& line) { return line.starts_with("notice") || line.starts_with("ask"); }),
-              0);
-    EXPECT_FALSE(SetupRunning());
+    run.ExpectEndedUncompleted();
 }
 
 INSTANTIATE_TEST_SUITE_P(Damage, DamagedItemTest,

@@ -15,16 +15,7 @@ set -uo pipefail
 checkout=$(cd "$1" && pwd)
 work=${2:-$(mktemp -d)}
 mkdir -p "$work"
-failures=0
-check()
-{
-    if [ "$2" = "$3" ]; then
-        echo "ok   $1"
-    else
-        echo "FAIL $1: \"$2\", expected \"$3\""
-        failures=$((failures + 1))
-    fi
-}
+. "$(dirname "${BASH_SOURCE[0]}")/check.sh"
 for needed in /usr/lib/wine/wine /usr/bin/bwrap; do
     [ -x "$needed" ] || {
         echo "FAIL $needed is missing: script/bootstrap installs it"

@@ -10,16 +10,7 @@ set -uo pipefail
 support="$1/script/i386_support.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-failures=0
-check()
-{
-    if [ "$2" = "$3" ]; then
-        echo "ok   $1"
-    else
-        echo "FAIL $1: \"$2\", expected \"$3\""
-        failures=$((failures + 1))
-    fi
-}
+. "$(dirname "${BASH_SOURCE[0]}")/check.sh"
 
 # A stand-in binfmt_misc: status, register, and one handler entry per argument NAME:STATE:INTERPRETER:FLAGS[:MAGIC]
 # (the magic of 32-bit i386 ELF programs when none is given).

@@ -12,16 +12,7 @@ qemu="$1/script/qemu_i386.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 chmod 755 "$work"
-failures=0
-check()
-{
-    if [ "$2" = "$3" ]; then
-        echo "ok   $1"
-    else
-        echo "FAIL $1: \"$2\", expected \"$3\""
-        failures=$((failures + 1))
-    fi
-}
+. "$(dirname "${BASH_SOURCE[0]}")/check.sh"
 # Nothing listens there: a fetch fails at once, and says it tried.
 unreachable=http://127.0.0.1:9/debian
 
