@@ -23,7 +23,7 @@ usage()
 case "${1:-}" in
 make)
     [ $# -ge 2 ] || usage
-    mmdebstrap --variant=apt --include=git,ca-certificates,procps,xz-utils bookworm "$2" \
+    mmdebstrap --variant=apt --include=git,ca-certificates,procps,xz-utils,mount bookworm "$2" \
         "${3:-http://deb.debian.org/debian}"
     ;;
 enter)
