@@ -65,6 +65,10 @@ protected:
     // The progress window as soon as it is on screen, polling every millisecond. Throws when none comes, or when a
     // box comes first.
     HWND AwaitProgressWindow();
+    // Clicks Setup and holds the run after one of its first files, its progress window up and answering, until
+    // ReleaseRun.
+    HWND StartHeldRun() { return driver_->StartHeldRun(Button(kSetupButton)); }
+    void ReleaseRun() { driver_->ReleaseRun(); }
     // Throws when the window is still there after Patience().
     void AwaitGone(HWND window, const std::string& what) { driver_->AwaitGone(window, what); }
     // Waits until the setup's progress window has gone, for as long as its bar moves: a whole setup of any guide

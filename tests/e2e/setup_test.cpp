@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <set>
 
 #include "installer/Unit3.h"
 #include "platform/win/text.h"
@@ -61,32 +62,24 @@ void WriteTextFile(const std::string& path, const std::string& text)
     std::ofstream(std::filesystem::path(Widen(path)), std::ios::binary) << text;
 }
 
-// What the progress bar answers; -1 when it does not answer (the window has gone).
-int AskBar(HWND bar, UINT message, WPARAM wParam)
-{
-    return AskProgressBar(bar, message, wParam, std::chrono::seconds(5)).value_or(-1);
-}
-
+// The progress bar's end as it answers it; -1 when it does not answer (the window has gone).
 int ProgressMaximum(HWND bar)
 {
-    return AskBar(bar, PBM_GETRANGE, FALSE);
+    return AskProgressBar(bar, PBM_GETRANGE, FALSE, std::chrono::seconds(5)).value_or(-1);
 }
 
-// Asked right after a click has been posted, this is answered by the same pump that dispatches the click: it tells
-// how far the run was when the click reached it.
-int ProgressPosition(HWND bar)
+// Whether files (sorted) are what a run writes first: the files of the manifest's first lines, in its order.
+bool WrittenFirst(const std::vector<std::string>& files)
 {
-    return AskBar(bar, PBM_GETPOS, 0);
-}
-
-// How far the run was when a click reached the program, for failure reports.
-std::string WhenTheClickCame(int positionAtClick)
-{
-    const int end = ProgressEndOfAFullSetup();
-    if (positionAtClick >= 0 && positionAtClick < end)
-        return "the click reached the program with the bar at " + std::to_string(positionAtClick) + " of " +
-               std::to_string(end);
-    return "the click came only after the run had ended: the run is too fast for this test";
+    std::set<std::string> written;
+    for (const SetupWrite& write : WritesOfASetup(Options.payload)) {
+        written.insert(write.path);
+        if (written.size() > files.size())
+            return false;
+        if (std::vector<std::string>(written.begin(), written.end()) == files)
+            return true;
+    }
+    return false;
 }
 
 class SetupRun : public EndToEnd {
@@ -107,20 +100,16 @@ protected:
     // every file in place.
     void SetUpToTheEndCheckingEachStep()
     {
-        Click(Button(kSetupButton));
-
-        // Read at once, while the run lasts: the driver looks for the window every millisecond, and a whole run of
-        // the tests' own guide (549 files) took 0.25 s under Wine 8 and 0.11 s under Wine 10 here. Nothing holds the
-        // run for the driver: that would take a hook inside the program's process, which the 64-bit driver cannot
-        // put into a 32-bit program under emulation.
-        const HWND progress = AwaitProgressWindow();
+        // Held after its first file, however fast the run: read at leisure, then let go.
+        const HWND progress = StartHeldRun();
         EXPECT_EQ(TextOf(progress), "セットアップ中");
         EXPECT_EQ(TextOf(GetDlgItem(progress, IDCANCEL)), "キャンセル");
         ASSERT_NE(GetDlgItem(progress, TForm3::kProgressBar1), nullptr) << "no progress bar";
         EXPECT_EQ(ProgressMaximum(GetDlgItem(progress, TForm3::kProgressBar1)), ProgressEndOfAFullSetup());
         EXPECT_TRUE(GetWindowLongW(progress, GWL_EXSTYLE) & WS_EX_TOPMOST);
         EXPECT_TRUE(IsWindowEnabled(MainWindow())) << "the progress window is not modal";
-        ShotWhileShown(progress, "progress-window");
+        Shot(progress, "progress-window");
+        ReleaseRun();
         AwaitSetupThrough(progress);
 
         const BoxView notice = AwaitBox("completion-notice");
@@ -150,23 +139,23 @@ protected:
         ExpectCompleteInstall();
     }
 
-    // Clicks Setup, then Cancel as soon as the progress window shows: the cancel notice, nothing opened, the flag
-    // as flagAfter, and only whole files of the site written, the start page first. The program stays running.
-    // A run that completes anyway is a failure that says how far the run was when the click came.
+    // Clicks Setup, then Cancel while a file is written: the cancel notice, nothing opened, the flag as flagAfter,
+    // and that file finished, no other begun. The program stays running.
     void CancelARun(const std::optional<std::string>& flagAfter)
     {
-        Click(Button(kSetupButton));
-        const HWND progress = AwaitProgressWindow();
+        const HWND progress = StartHeldRun();
+        const std::vector<std::string> heldWith = ListTree(ContentDir()).files;
+        Shot(progress, "progress-window");
+        // Taken by the pump that lets the run go on: the run stops after the file it has just written.
+        ReleaseRun();
         Click(GetDlgItem(progress, IDCANCEL));
-        const int positionAtClick = ProgressPosition(GetDlgItem(progress, TForm3::kProgressBar1));
-        ShotWhileShown(progress, "progress-window");
 
         const BoxView notice = AwaitBox("cancel-notice");
         if (notice.text == "セットアップが完了しました。") {
             Answer(notice, IDOK);
             Answer(AwaitBox("question"), IDNO);
             ExitWithButton();
-            FAIL() << "the run completed after a Cancel click; " << WhenTheClickCame(positionAtClick);
+            FAIL() << "the run completed after a Cancel click";
         }
         EXPECT_EQ(notice.caption, "Vorlakin Tavelor");
         EXPECT_EQ(notice.text, "セットアップが中断されました。");
@@ -181,30 +170,34 @@ protected:
         EXPECT_EQ(ReadSetting("SetCompleteRegular"), flagAfter);
         EXPECT_FALSE(IsEnabled(kLaunchButton));
         EXPECT_EQ(ShellOpens(0), std::vector<std::string>{});
-        const TreeListing written = ListTree(ContentDir());
-        EXPECT_LT(written.files.size(), FilesOfAFullSetup().size());
-        // The start page comes first in the manifest, and the file being written when Cancel came is finished.
-        ASSERT_FALSE(written.files.empty());
-        EXPECT_NE(std::find(written.files.begin(), written.files.end(), "index.htm"), written.files.end());
-        EXPECT_EQ(DifferingFiles(written.files, Options.payload, ContentDir()), std::vector<std::string>{});
+        ExpectStoppedWith(heldWith);
     }
 
-    // Clicks Setup, then Exit as soon as the progress window shows: the program ends with code 0, says nothing,
-    // records no completion and leaves the setup unfinished.
+    // Clicks Setup, then Exit while a file is written: the program ends with code 0, says nothing, records no
+    // completion and leaves that file finished, no other begun.
     void ExitDuringARun()
     {
-        Click(Button(kSetupButton));
-        const HWND progress = AwaitProgressWindow();
+        StartHeldRun();
+        const std::vector<std::string> heldWith = ListTree(ContentDir()).files;
+        ReleaseRun();
         Click(Button(kExitButton));
-        const int positionAtClick = ProgressPosition(GetDlgItem(progress, TForm3::kProgressBar1));
 
-        if (const std::optional<BoxView> box = AwaitBoxOrEnd("unexpected-box")) {
-            FAIL() << "a box came up after an Exit click: \"" << box->text << "\"; "
-                   << WhenTheClickCame(positionAtClick);
-        }
+        if (const std::optional<BoxView> box = AwaitBoxOrEnd("unexpected-box"))
+            FAIL() << "a box came up after an Exit click: \"" << box->text << "\"";
         ExpectProgramEnds();
         EXPECT_NE(ReadSetting("SetCompleteRegular"), "1");
-        EXPECT_LT(ListTree(ContentDir()).files.size(), FilesOfAFullSetup().size());
+        ExpectStoppedWith(heldWith);
+    }
+
+    // A run held with these files on disk, then stopped, wrote no other: each whole, the manifest's first (the start
+    // page comes first).
+    void ExpectStoppedWith(const std::vector<std::string>& heldWith)
+    {
+        ASSERT_FALSE(heldWith.empty()) << "the run was held before its first file";
+        EXPECT_TRUE(WrittenFirst(heldWith)) << "not the manifest's first files: " << testing::PrintToString(heldWith);
+        EXPECT_LT(heldWith.size(), FilesOfAFullSetup().size()) << "the run was held only at its end";
+        EXPECT_EQ(ListTree(ContentDir()).files, heldWith) << "a file was written after the click";
+        EXPECT_EQ(DifferingFiles(heldWith, Options.payload, ContentDir()), std::vector<std::string>{});
     }
 
     // Clicks Setup with a file where the content folder belongs: the error report names the file that could not
@@ -242,8 +235,7 @@ TEST_F(SetupRun, ToTheEndIntoAFolderNamedOutsideTheAnsiCodePage)
 }
 
 // A whole setup of whatever guide the program carries, checked by nothing that depends on the guide's size: the
-// shipped program's case. A small guide's run may be over before its progress window can be read; the cases of the
-// tests' own guide read it (ToTheEnd...).
+// shipped program's case. Its progress window is read by the cases that hold a run (ToTheEnd...).
 TEST_F(SetupRun, TheWholeGuideIntoAFolderNamedOutsideTheAnsiCodePage)
 {
     UseAppData("Ωμέγα😀 ローミング");

@@ -149,6 +149,42 @@ std::optional<int> AskProgressBar(HWND progress, UINT message, WPARAM wParam)
 
 }  // namespace
 
+HWND ProgramDriver::StartHeldRun(HWND setupButton)
+{
+    // Both go into the queue of the program's one thread, which takes them in the order they were posted: the click
+    // starts the run, and the first of the run's pumps (one after each file) to come after the post finds the Alt
+    // tap (WM_SYSCOMMAND SC_KEYMENU without a character: menu mode on the window menu, no menu shown) and stays in
+    // menu mode. That loop still paints the program's windows and answers what this driver asks them; the run goes
+    // on only once it ends. However fast the run, it is held with its window up.
+    Click(setupButton);
+    PostMessageW(main_, WM_SYSCOMMAND, SC_KEYMENU, 0);
+    const HWND progress = AwaitProgressWindow();
+    if (progress == nullptr)
+        throw std::runtime_error("no progress window: a box came first" + WhatThereIs());
+    const DWORD thread = GetWindowThreadProcessId(main_, nullptr);
+    const auto inMenuMode = [thread] {
+        GUITHREADINFO info{};
+        info.cbSize = sizeof info;
+        return GetGUIThreadInfo(thread, &info) && (info.flags & GUI_INMENUMODE) != 0;
+    };
+    const auto shown = [progress] { return IsWindow(progress) && IsWindowVisible(progress); };
+    if (!WaitUntil([&] { return inMenuMode() || !shown(); }, patience_) || !inMenuMode() || !shown()) {
+        const std::optional<int> position = AskProgressBar(progress, PBM_GETPOS, 0);
+        throw std::runtime_error("the run was not held: " +
+                                 (position ? "its bar stands at " + std::to_string(*position)
+                                           : std::string("its window has gone")) +
+                                 WhatThereIs());
+    }
+    return progress;
+}
+
+void ProgramDriver::ReleaseRun()
+{
+    // DefWindowProc's answer to WM_CANCELMODE ends menu processing. Posted, it is taken before anything posted
+    // after it.
+    PostMessageW(main_, WM_CANCELMODE, 0, 0);
+}
+
 void ProgramDriver::AwaitSetupThrough(HWND progress)
 {
     const auto shown = [&] { return IsWindow(progress) && IsWindowVisible(progress); };

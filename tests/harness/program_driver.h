@@ -54,6 +54,12 @@ public:
     // The progress window as soon as it is on screen, looking every millisecond; null when a box of the program
     // comes first (a whole run may be over before the window is seen). Throws when neither comes.
     HWND AwaitProgressWindow();
+    // Clicks Setup and holds the run it starts at the end of one of its first files, its progress window up, painted
+    // and answering, until ReleaseRun; returns that window. Throws when the window does not come, or the run does not stop there.
+    // The hold is a user's tap on Alt: the main window's menu mode, a modal loop inside the run's own message pump.
+    HWND StartHeldRun(HWND setupButton);
+    // Ends the hold: the run goes on, after whatever is posted to the program next (a click on Cancel or Exit).
+    void ReleaseRun();
     // Throws when the window is still there after the patience.
     void AwaitGone(HWND window, const std::string& what);
     // Waits while the setup's progress window is up, for as long as the setup makes progress: however long a whole
