@@ -90,9 +90,6 @@ protected:
     // Saves a screenshot of the window (the whole screen for null) as <test>-<n>-<what>.bmp, once the window has
     // drawn itself: the screen shows it unchanged for a moment, and more than its background colour.
     void Shot(HWND window, const std::string& what) { driver_->Shots().Settled(window, what); }
-    // The same for a window that may go at any moment (the progress window of a fast run): the last picture taken
-    // while it was still on screen, within half a second.
-    void ShotWhileShown(HWND window, const std::string& what) { driver_->Shots().WhileShown(window, what); }
 
 private:
     std::string stage_;
