@@ -146,9 +146,9 @@ protected:
         const HWND progress = StartHeldRun();
         const std::vector<std::string> heldWith = ListTree(ContentDir()).files;
         Shot(progress, "progress-window");
-        // Taken by the pump that lets the run go on: the run stops after the file it has just written.
-        ReleaseRun();
+        // The click is taken while the run is held, so the run stops after the file it has just written.
         Click(GetDlgItem(progress, IDCANCEL));
+        ReleaseRun();
 
         const BoxView notice = AwaitBox("cancel-notice");
         if (notice.text == "セットアップが完了しました。") {
@@ -179,8 +179,8 @@ protected:
     {
         StartHeldRun();
         const std::vector<std::string> heldWith = ListTree(ContentDir()).files;
-        ReleaseRun();
         Click(Button(kExitButton));
+        ReleaseRun();
 
         if (const std::optional<BoxView> box = AwaitBoxOrEnd("unexpected-box"))
             FAIL() << "a box came up after an Exit click: \"" << box->text << "\"";

@@ -180,8 +180,9 @@ HWND ProgramDriver::StartHeldRun(HWND setupButton)
 
 void ProgramDriver::ReleaseRun()
 {
-    // DefWindowProc's answer to WM_CANCELMODE ends menu processing. Posted, it is taken before anything posted
-    // after it.
+    // DefWindowProc's answer to WM_CANCELMODE ends menu processing. Posted, it comes after what was posted before it,
+    // which the menu loop dispatches while the run waits. A click posted after it would race the run: the program may
+    // end menu mode, find its queue empty and write its next file before the click is there.
     PostMessageW(main_, WM_CANCELMODE, 0, 0);
 }
 

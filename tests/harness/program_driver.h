@@ -58,7 +58,8 @@ public:
     // and answering, until ReleaseRun; returns that window. Throws when the window does not come, or the run does not stop there.
     // The hold is a user's tap on Alt: the main window's menu mode, a modal loop inside the run's own message pump.
     HWND StartHeldRun(HWND setupButton);
-    // Ends the hold: the run goes on, after whatever is posted to the program next (a click on Cancel or Exit).
+    // Ends the hold. What was posted to the program before (a click on Cancel or Exit) is taken while the run is still
+    // held; what is posted after may come after the run's next file.
     void ReleaseRun();
     // Throws when the window is still there after the patience.
     void AwaitGone(HWND window, const std::string& what);
