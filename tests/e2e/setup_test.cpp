@@ -100,7 +100,7 @@ protected:
     // every file in place.
     void SetUpToTheEndCheckingEachStep()
     {
-        // Held after its first file, however fast the run: read at leisure, then let go.
+        // Held after one of its first files, however fast the run: read at leisure, then let go.
         const HWND progress = StartHeldRun();
         EXPECT_EQ(TextOf(progress), "セットアップ中");
         EXPECT_EQ(TextOf(GetDlgItem(progress, IDCANCEL)), "キャンセル");

@@ -55,8 +55,9 @@ public:
     // comes first (a whole run may be over before the window is seen). Throws when neither comes.
     HWND AwaitProgressWindow();
     // Clicks Setup and holds the run it starts at the end of one of its first files, its progress window up, painted
-    // and answering, until ReleaseRun; returns that window. Throws when the window does not come, or the run does not stop there.
-    // The hold is a user's tap on Alt: the main window's menu mode, a modal loop inside the run's own message pump.
+    // and answering, until ReleaseRun; returns that window. Throws when the window does not come, or the run does not
+    // stop there. The hold is a user's tap on Alt: the main window's menu mode, a modal loop inside the run's own
+    // message pump.
     HWND StartHeldRun(HWND setupButton);
     // Ends the hold. What was posted to the program before (a click on Cancel or Exit) is taken while the run is still
     // held; what is posted after may come after the run's next file.
